@@ -1,0 +1,100 @@
+// TDsCustomHandle: the format-independent cursor over one table file. It owns the open file, a
+// block cache of consecutive record images, the current record number and the table's filter.
+// A format subclass creates the header and fills in or replaces the navigation.
+//
+// Record numbers count from 1; Current = 0 is before the first record and RecordCount() + 1
+// after the last. The cache holds images of records CacheFirst .. CacheFirst + CacheCount - 1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DsCustomHeader.h"
+#include "engine/DsFile.h"
+#include "engine/DsTypes.h"
+
+class TDsDbParser;
+
+// The first byte of an open descriptor asks for the file to be created; byte 10 is the
+// code page (CP_TYPE ordinal). The descriptor is 79 bytes long.
+constexpr std::size_t kOpenDescriptorSize = 79;
+constexpr std::size_t kOpenDescriptorCodePage = 10;
+
+// Filter option bits.
+enum : std::uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+
+class TDsCustomHandle {
+ public:
+  TDsCustomHandle(const std::string& fileName, bool readOnly, bool exclusive,
+                  const std::uint8_t* openDescriptor);
+  virtual ~TDsCustomHandle();
+  TDsCustomHandle(const TDsCustomHandle&) = delete;
+  TDsCustomHandle& operator=(const TDsCustomHandle&) = delete;
+
+  TEngineCode OpenResult = 0;
+  std::unique_ptr<TDsDbParser> FilterParser;
+  std::uint8_t CodePage = 5;  // ascii_ANSI
+  std::int16_t TableLevel = 0;
+  TDsFile FileHandle;
+  std::unique_ptr<TDsCustomHeader> Header;  // made by the subclass
+  std::vector<std::uint8_t> Cache;
+  std::int32_t CacheFirst = 0;
+  std::int32_t CacheCount = 0;
+  std::int32_t CacheSize = 0;
+  std::int32_t CacheCapacity = 0;
+  std::int32_t Current = 0;
+  // The cache slot last copied out by ReadFromCache: fields decode from here when given no
+  // record, so filters always see the record that the cursor read last.
+  std::uint8_t* CurrentImage = nullptr;
+  std::string FileName;
+  bool ReadOnly = false;
+  bool Exclusive = false;
+  std::uint32_t OpenMode = 0;
+
+  virtual std::int32_t DeletedCount() = 0;
+  virtual std::int32_t RecordCount() = 0;
+  virtual std::int32_t RecordSize() = 0;
+  virtual std::uint8_t RecordStatus(const std::uint8_t* image) = 0;
+  virtual TEngineCode WriteStatus(std::uint8_t status) = 0;
+  virtual void SetImageStatus(std::uint8_t* image, std::uint8_t status) = 0;
+  virtual void SetTableLevel(std::int16_t level) { TableLevel = level; }
+  virtual TEngineCode OpenFile();
+  virtual TEngineCode CloseFile();
+  virtual bool FilterAccepts();
+  virtual std::int64_t RecordOffset(std::int32_t n);
+  virtual TEngineCode CacheDelete(std::int32_t n);
+  virtual TEngineCode CacheRecall(std::int32_t n);
+  virtual TEngineCode GoBeforeFirst();
+  virtual TEngineCode GoAfterLast();
+  virtual TEngineCode GoToRecord(std::int32_t n);
+  virtual TEngineCode ReadCurrent(std::uint8_t* image, TRecInfo* info);
+  virtual TEngineCode ReadNext(std::uint8_t* image, TRecInfo* info);
+  virtual TEngineCode ReadPrior(std::uint8_t* image, TRecInfo* info);
+  virtual TEngineCode AppendRecord(const std::uint8_t* image, bool writeHeader);
+  virtual TEngineCode WriteCurrent(const std::uint8_t* image);
+  virtual TEngineCode DeleteCurrent(bool writeHeader);
+  virtual TEngineCode RecallCurrent(bool writeHeader);
+  virtual int BookmarkSize() { return 4; }
+  virtual bool IsEncrypted();
+
+  TEngineCode ReadFromCache(std::int32_t n, std::uint8_t* image);
+  bool IsCached(std::int32_t n) const { return CacheFirst <= n && n < CacheFirst + CacheCount; }
+  TEngineCode WriteToCache(std::int32_t n, const std::uint8_t* image);
+  std::int32_t CacheBytes() const { return CacheSize; }
+  void AllocCache(std::int32_t capacity);
+  void FreeCache();
+  // Installs a filter and checks it once; raises Exception("Invalid filter expression.") when
+  // the check evaluates to the invalid value (the text and options stay installed).
+  TEngineCode SetFilter(const std::string& text, std::uint8_t options);
+  TEngineCode ClearFilter();
+  void SetCodePage(std::uint8_t index);
+  void ToFileCharset(void* buffer, std::size_t n) const;
+  void FromFileCharset(void* buffer, std::size_t n) const;
+
+ protected:
+  // Loads the cache with the images that start at record s (the base's own layout).
+  TEngineCode LoadCacheAt(std::int32_t s);
+  TEngineCode WriteImage(const std::uint8_t* image);
+};

@@ -1,0 +1,43 @@
+// The user's locale: one place for the decimal separator, the short date and time formats, and
+// collation and case mapping of Windows-1251 text through ICU. Initialised from the environment
+// (LC_ALL, LC_NUMERIC, LC_TIME, LC_COLLATE, LANG) on first use; tests install their own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct TDsLocaleSettings {
+  std::string IcuLocale = "en_US_POSIX";  // ICU locale id for collation and case mapping
+  char DecimalSeparator = '.';
+  std::string ShortDateFormat = "yyyy-mm-dd";  // tokens d, dd, m, mm, yy, yyyy
+  std::string ShortTimeFormat = "hh:nn";       // tokens h, hh, n, nn, s, ss
+  char DateSeparator = '-';
+  char TimeSeparator = ':';
+
+  static TDsLocaleSettings FromEnvironment();
+};
+
+class TDsLocale {
+ public:
+  // The settings in force.
+  static const TDsLocaleSettings& Settings();
+  // Replaces the settings; answers the previous ones (tests restore them).
+  static TDsLocaleSettings Install(const TDsLocaleSettings& settings);
+
+  // Locale-aware comparison of Windows-1251 texts: <0, 0, >0.
+  static int CompareStr(std::string_view a, std::string_view b);   // case matters
+  static int CompareText(std::string_view a, std::string_view b);  // case ignored
+  static std::string UpperCase(std::string_view text);
+  static std::string LowerCase(std::string_view text);
+};
+
+// Delphi-style names the engine's callers use.
+inline int AnsiCompareStr(std::string_view a, std::string_view b) {
+  return TDsLocale::CompareStr(a, b);
+}
+inline int AnsiCompareText(std::string_view a, std::string_view b) {
+  return TDsLocale::CompareText(a, b);
+}
+inline std::string AnsiUpperCase(std::string_view t) { return TDsLocale::UpperCase(t); }
+inline std::string AnsiLowerCase(std::string_view t) { return TDsLocale::LowerCase(t); }

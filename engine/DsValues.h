@@ -1,0 +1,28 @@
+// Conversions between decoded field values and numbers, dates and texts, in the user's formats
+// (DsLocale.h). Text is Windows-1251.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/DsTypes.h"
+
+// General format with up to 15 significant digits and the locale's decimal separator.
+std::string FloatToStr(double value);
+// A count of ten-thousandths in general format with at most 4 decimals.
+std::string CurrToStr(std::int64_t tenThousandths);
+std::string IntToStr(std::int64_t value);
+
+// The decoded 18-byte BCD form (precision, sign-and-places, 16 digit bytes) as a count of
+// ten-thousandths; false when it does not fit or holds bytes that are not digits where the value
+// lies.
+bool BCDToCurr(const std::uint8_t* bcd, std::int64_t& tenThousandths);
+// A value as the decoded BCD form with the given places; false when it does not fit.
+bool CurrToBCD(double value, int places, std::uint8_t* bcd);
+
+// Day numbers count 1 January of year 1 as day 1 (proleptic Gregorian).
+constexpr std::int32_t kDeltaDate = 693594;  // day number of 30 December 1899
+TDateTime TimeStampToDateTime(std::int32_t day, std::int32_t msOfDay);
+void DateTimeToTimeStamp(TDateTime value, std::int32_t& day, std::int32_t& msOfDay);
+std::int32_t EncodeDayNumber(int year, int month, int day);
+void DecodeDayNumber(std::int32_t dayNumber, int& year, int& month, int& day);

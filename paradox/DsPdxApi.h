@@ -1,0 +1,40 @@
+// The flat functions through which the dataset components reach a Paradox cursor. Each answers
+// an engine code; without a cursor every one answers 42 "Invalid handle". Field numbers count
+// from 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/DsTypes.h"
+
+class TPdxHandle;
+
+TEngineCode PdxOpenTable(const std::string& path, bool readOnly, bool exclusive,
+                         const std::uint8_t* parameters, TPdxHandle*& cursor);
+TEngineCode PdxCloseTable(TPdxHandle*& cursor);
+TEngineCode PdxFirst(TPdxHandle* cursor);
+TEngineCode PdxLast(TPdxHandle* cursor);
+TEngineCode PdxGotoRecord(TPdxHandle* cursor, std::int32_t recordNumber);
+TEngineCode PdxGetBookmark(TPdxHandle* cursor, std::uint8_t* bookmark);
+TEngineCode PdxSetBookmark(TPdxHandle* cursor, const std::uint8_t* bookmark);
+TEngineCode PdxSetFilter(TPdxHandle* cursor, const std::string& expression, std::uint8_t options);
+TEngineCode PdxClearFilter(TPdxHandle* cursor);
+TEngineCode PdxGetRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info);
+TEngineCode PdxGetNextRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info);
+TEngineCode PdxGetPriorRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info);
+TEngineCode PdxInitRecord(TPdxHandle* cursor, std::uint8_t* record);
+TEngineCode PdxAppendRecord(TPdxHandle* cursor, std::uint8_t* record);
+TEngineCode PdxInsertRecord(TPdxHandle* cursor, std::uint8_t* record);
+TEngineCode PdxModifyRecord(TPdxHandle* cursor, const std::uint8_t* record);
+TEngineCode PdxDeleteRecord(TPdxHandle* cursor);
+TEngineCode PdxGetRecordCount(TPdxHandle* cursor, std::int32_t& count);
+TEngineCode PdxGetField(TPdxHandle* cursor, int fieldNumber, const std::uint8_t* record,
+                        void* value, bool& isBlank);
+TEngineCode PdxPutField(TPdxHandle* cursor, int fieldNumber, std::uint8_t* record,
+                        const void* value);
+TEngineCode PdxGetBlobSize(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
+                           std::uint32_t& size);
+TEngineCode PdxGetBlob(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
+                       std::uint32_t offset, std::uint32_t count, void* destination,
+                       std::uint32_t& bytesRead);

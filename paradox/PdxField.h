@@ -1,0 +1,53 @@
+// TPdxField: a field descriptor of a Paradox table, decoding and encoding the slot encodings of
+// the Paradox format (flipped big-endian integers and doubles, logical bytes, BCD, text in the
+// table's code page, raw slots).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/DsCustomField.h"
+
+class TPdxHeader;
+
+// Paradox field type codes.
+enum : std::uint8_t {
+  pxfAlpha = 0x01, pxfDate = 0x02, pxfShort = 0x03, pxfLong = 0x04, pxfCurrency = 0x05,
+  pxfNumber = 0x06, pxfLogical = 0x09, pxfMemoBlob = 0x0C, pxfBlob = 0x0D, pxfFmtMemoBlob = 0x0E,
+  pxfOle = 0x0F, pxfGraphic = 0x10, pxfTime = 0x14, pxfTimestamp = 0x15, pxfAutoInc = 0x16,
+  pxfBCD = 0x17, pxfBytes = 0x18,
+};
+
+TFieldType PdxTypeToFieldType(std::uint8_t typeByte);
+// The Paradox code of a field type, or 0 when it has none.
+std::uint8_t FieldTypeToPdxType(TFieldType type);
+
+class TPdxField : public TDsCustomField {
+ public:
+  // From a 2-byte descriptor (type code, size); for BCD the size byte is the decimal places.
+  TPdxField(TPdxHeader* header, std::uint8_t typeByte, std::uint8_t sizeByte);
+
+  TPdxHeader* Header;   // not owned
+  char Name[64] = {};   // NUL-terminated, at most 63 bytes
+  std::uint8_t TypeByte;
+  std::uint8_t SizeByte;
+  std::uint16_t Places = 0;
+
+  std::int32_t GetAutoIncValue() override;
+  std::uint8_t GetPlaces() override { return static_cast<std::uint8_t>(Places); }
+  std::string GetName() override { return Name; }
+  std::uint16_t GetSize() override { return SizeByte; }
+  TFieldType GetFieldType() override { return PdxTypeToFieldType(TypeByte); }
+  void SetAutoIncValue(std::int32_t) override {}
+  void SetPlaces(std::uint8_t places) override { Places = places; }
+  void SetName(const std::string& name) override;
+  void SetSize(std::uint8_t size) override { SizeByte = size; }
+  void SetFieldType(TFieldType type) override;
+  void GetData(const std::uint8_t* record, void* destination, bool& isBlank) override;
+  void SetData(const void* source, std::uint8_t* record) override;
+  std::uint16_t GetDataSize() override;
+  std::uint16_t GetPhysicalSize() override { return GetSize(); }
+
+ private:
+  const std::uint8_t* Slot(const std::uint8_t* record) const;
+};
