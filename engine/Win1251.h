@@ -1,0 +1,14 @@
+// Windows-1251, the character set of text inside the system, and UTF-8, the character set at its
+// edges (pdxtool's input and output, the widgets).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every byte has a character, so nothing is lost. Byte 0x98, which Windows-1251 leaves unassigned,
+// becomes U+0098 so that any stored bytes survive a trip through UTF-8 and back.
+std::string Win1251ToUtf8(std::string_view text);
+
+// A character Windows-1251 lacks, and each malformed stretch of UTF-8, becomes "?". `lossy`, when
+// given, answers whether that happened.
+std::string Utf8ToWin1251(std::string_view text, bool* lossy = nullptr);
