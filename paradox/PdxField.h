@@ -8,14 +8,28 @@
 
 #include "engine/DsCustomField.h"
 
+class TDsCustomHandle;
 class TPdxHeader;
 
 // Paradox field type codes.
 enum : std::uint8_t {
-  pxfAlpha = 0x01, pxfDate = 0x02, pxfShort = 0x03, pxfLong = 0x04, pxfCurrency = 0x05,
-  pxfNumber = 0x06, pxfLogical = 0x09, pxfMemoBlob = 0x0C, pxfBlob = 0x0D, pxfFmtMemoBlob = 0x0E,
-  pxfOle = 0x0F, pxfGraphic = 0x10, pxfTime = 0x14, pxfTimestamp = 0x15, pxfAutoInc = 0x16,
-  pxfBCD = 0x17, pxfBytes = 0x18,
+  pxfAlpha = 0x01,
+  pxfDate = 0x02,
+  pxfShort = 0x03,
+  pxfLong = 0x04,
+  pxfCurrency = 0x05,
+  pxfNumber = 0x06,
+  pxfLogical = 0x09,
+  pxfMemoBlob = 0x0C,
+  pxfBlob = 0x0D,
+  pxfFmtMemoBlob = 0x0E,
+  pxfOle = 0x0F,
+  pxfGraphic = 0x10,
+  pxfTime = 0x14,
+  pxfTimestamp = 0x15,
+  pxfAutoInc = 0x16,
+  pxfBCD = 0x17,
+  pxfBytes = 0x18,
 };
 
 TFieldType PdxTypeToFieldType(std::uint8_t typeByte);
@@ -24,11 +38,12 @@ std::uint8_t FieldTypeToPdxType(TFieldType type);
 
 class TPdxField : public TDsCustomField {
  public:
-  // From a 2-byte descriptor (type code, size); for BCD the size byte is the decimal places.
+  // From a 2-byte descriptor (type code, size). For BCD the size byte is the decimal places and
+  // the slot is 17 bytes: the sign-and-places byte and 16 digit bytes, as Paradox writes it.
   TPdxField(TPdxHeader* header, std::uint8_t typeByte, std::uint8_t sizeByte);
 
-  TPdxHeader* Header;   // not owned
-  char Name[64] = {};   // NUL-terminated, at most 63 bytes
+  TPdxHeader* Header;  // not owned
+  char Name[64] = {};  // NUL-terminated, at most 63 bytes
   std::uint8_t TypeByte;
   std::uint8_t SizeByte;
   std::uint16_t Places = 0;
@@ -49,5 +64,10 @@ class TPdxField : public TDsCustomField {
   std::uint16_t GetPhysicalSize() override { return GetSize(); }
 
  private:
+  // The cursor whose code page translates text and whose current image stands for a null
+  // record; null for a field outside a cursor.
+  TDsCustomHandle* Cursor() const;
+  // The field's slot in `record`, or in the current image when null; null when there is none.
   const std::uint8_t* Slot(const std::uint8_t* record) const;
+  std::uint8_t* Slot(std::uint8_t* record) const;
 };

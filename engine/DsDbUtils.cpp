@@ -1,0 +1,175 @@
+#include "engine/DsDbUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+std::uint8_t* Bytes(void* p) {
+  return static_cast<std::uint8_t*>(p);
+}
+
+// Decoded values are little-endian: after reversal the top bit lives in the last byte.
+void DecodeFlipped(void* p, std::size_t n) {
+  ReverseBytes(p, n);
+  Bytes(p)[n - 1] ^= 0x80;
+}
+
+void EncodeFlipped(void* p, std::size_t n) {
+  Bytes(p)[n - 1] ^= 0x80;
+  ReverseBytes(p, n);
+}
+
+void Complement(std::uint8_t* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
+}
+
+constexpr std::array<std::uint8_t, 256> MakeFoldTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0x61; i <= 0x7A; ++i) t[i] = static_cast<std::uint8_t>(i - 0x20);
+  for (int i = 0xE0; i <= 0xFF; ++i) t[i] = static_cast<std::uint8_t>(i - 0x20);
+  constexpr std::uint8_t pairs[][2] = {
+      {0x83, 0x81}, {0x90, 0x80}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D},
+      {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1}, {0xB3, 0xB2}, {0xB4, 0xA5},
+      {0xB8, 0xA8}, {0xBA, 0xAA}, {0xBC, 0xA3}, {0xBE, 0xBD}, {0xBF, 0xAF},
+  };
+  for (const auto& p : pairs) t[p[0]] = p[1];
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 256> kFoldTable = MakeFoldTable();
+
+using CharEq = bool (*)(char, char);
+
+bool SameChar(char a, char b) {
+  return a == b;
+}
+bool SameFolded(char a, char b) {
+  return a == b ||
+         FoldChar1251(static_cast<std::uint8_t>(a)) == FoldChar1251(static_cast<std::uint8_t>(b));
+}
+
+// Position by position, the pattern's anyChar matching anything; both of the same length.
+bool MatchSegment(std::string_view value, std::string_view segment, char anyChar, CharEq eq) {
+  for (std::size_t i = 0; i < segment.size(); ++i)
+    if (segment[i] != anyChar && !eq(value[i], segment[i])) return false;
+  return true;
+}
+
+bool Match(std::string_view value, std::string_view pattern, char anyChar, char anyRun, CharEq eq) {
+  std::size_t run = pattern.find(anyRun);
+  if (run == std::string_view::npos)
+    return !value.empty() && value.size() == pattern.size() &&
+           MatchSegment(value, pattern, anyChar, eq);
+
+  if (value.size() < run || !MatchSegment(value, pattern.substr(0, run), anyChar, eq)) return false;
+  std::string_view rest = value.substr(run);
+  std::size_t p = run;
+  for (;;) {
+    while (p < pattern.size() && pattern[p] == anyRun) ++p;
+    const std::size_t next = pattern.find(anyRun, p);
+    if (next == std::string_view::npos) {
+      const std::string_view last = pattern.substr(p);
+      return rest.size() >= last.size() &&
+             MatchSegment(rest.substr(rest.size() - last.size()), last, anyChar, eq);
+    }
+    const std::string_view segment = pattern.substr(p, next - p);
+    std::size_t at = 0;
+    while (at + segment.size() <= rest.size() &&
+           !MatchSegment(rest.substr(at), segment, anyChar, eq))
+      ++at;
+    if (at + segment.size() > rest.size()) return false;
+    rest = rest.substr(at + segment.size());
+    p = next;
+  }
+}
+
+}  // namespace
+
+void ReverseBytes(void* p, std::size_t n) {
+  std::reverse(Bytes(p), Bytes(p) + n);
+}
+
+void DecodeFlipped16(void* p) {
+  DecodeFlipped(p, 2);
+}
+void EncodeFlipped16(void* p) {
+  EncodeFlipped(p, 2);
+}
+void DecodeFlipped32(void* p) {
+  DecodeFlipped(p, 4);
+}
+void EncodeFlipped32(void* p) {
+  EncodeFlipped(p, 4);
+}
+
+void DecodeFlippedDouble(void* p) {
+  std::uint8_t* b = Bytes(p);
+  if (b[0] >= 0x80) {
+    ReverseBytes(b, 8);
+    b[7] &= 0x7F;
+  } else {
+    Complement(b, 8);
+    ReverseBytes(b, 8);
+  }
+}
+
+void EncodeFlippedDouble(void* p) {
+  std::uint8_t* b = Bytes(p);
+  double v;
+  std::memcpy(&v, b, 8);
+  // Negative zero is written as zero: its negation would be eight zero bytes, the blank slot.
+  if (v == 0.0) std::memset(b, 0, 8);
+  if (v >= 0.0) {
+    b[7] |= 0x80;
+  } else {
+    Complement(b, 8);
+  }
+  ReverseBytes(b, 8);
+}
+
+std::size_t CountByte(std::uint8_t b, const void* p, std::size_t n) {
+  const std::uint8_t* bytes = static_cast<const std::uint8_t*>(p);
+  return static_cast<std::size_t>(std::count(bytes, bytes + n, b));
+}
+
+std::size_t CharPos(std::string_view text, char c, std::size_t start) {
+  if (text.empty()) return 0;
+  const std::size_t at = text.find(c, start > 0 ? start - 1 : 0);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+bool WildcardMatch(std::string_view value, std::string_view pattern, char anyChar, char anyRun) {
+  return Match(value, pattern, anyChar, anyRun, SameChar);
+}
+
+bool WildcardMatchText(std::string_view value, std::string_view pattern, char anyChar,
+                       char anyRun) {
+  return Match(value, pattern, anyChar, anyRun, SameFolded);
+}
+
+std::uint8_t FoldChar1251(std::uint8_t c) {
+  return kFoldTable[c];
+}
+
+std::string AppendPathDelimiter(std::string_view folder) {
+  std::string path(folder);
+  if (path.empty()) return path;
+#ifdef _WIN32
+  if (path.back() == '\\') return path;
+  const char c = path[0];
+  if (path.size() == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return path + ":\\";
+  return path + "\\";
+#else
+  // Folders written for Windows ("db\") name the same folder here.
+  if (path.back() == '\\') path.back() = '/';
+  if (path.back() != '/') path += '/';
+  return path;
+#endif
+}
+
+const char* BooleanToText(bool b) {
+  return b ? "True" : "False";
+}

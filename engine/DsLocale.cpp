@@ -1,0 +1,251 @@
+#include "engine/DsLocale.h"
+
+#include <unicode/coll.h>
+#include <unicode/datefmt.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Windows-1251 bytes 0x80-0xFF as Unicode. The one unassigned byte (0x98) maps to the C1
+// control of the same value so that every byte survives a round trip.
+constexpr std::array<char16_t, 128> kHigh1251 = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
+    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+char16_t ToUnicode(std::uint8_t b) {
+  return b < 0x80 ? b : kHigh1251[b - 0x80];
+}
+
+std::optional<std::uint8_t> To1251(UChar32 c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  if (c > 0xFFFF) return std::nullopt;
+  const auto it = std::find(kHigh1251.begin(), kHigh1251.end(), static_cast<char16_t>(c));
+  if (it == kHigh1251.end()) return std::nullopt;
+  return static_cast<std::uint8_t>(0x80 + (it - kHigh1251.begin()));
+}
+
+icu::UnicodeString Decode1251(std::string_view text) {
+  icu::UnicodeString out;
+  for (char c : text) out.append(ToUnicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+// Case mapping character by character: a mapping with no Windows-1251 form (micro sign to
+// Greek capital mu) leaves the byte as it was.
+template <typename Map>
+std::string MapCase(std::string_view text, Map map) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto mapped = To1251(map(ToUnicode(static_cast<std::uint8_t>(c))));
+    if (mapped) c = static_cast<char>(*mapped);
+  }
+  return out;
+}
+
+// "ru_RU.UTF-8" and "ru_RU.UTF-8@euro" name the ICU locale "ru_RU"; "C", "POSIX" and an unset
+// variable name none.
+std::string IcuLocaleOf(const char* posix) {
+  std::string id = posix ? posix : "";
+  id = id.substr(0, id.find_first_of(".@"));
+  if (id == "C" || id == "POSIX") return {};
+  return id;
+}
+
+std::string CategoryLocale(const char* category) {
+  for (const char* name : {"LC_ALL", category, "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return IcuLocaleOf(value);
+  }
+  return {};
+}
+
+std::optional<char> Single1251Char(const icu::UnicodeString& s) {
+  if (s.length() != 1) return std::nullopt;
+  const auto b = To1251(s.charAt(0));
+  if (!b) return std::nullopt;
+  return static_cast<char>(*b);
+}
+
+// An ICU date or time pattern in the tokens of DsDateText.h: "/" and ":" stand for the
+// separators, hours are shown on the 24-hour clock (the formatter has no AM/PM marker).
+void ConvertPattern(const icu::UnicodeString& pattern, bool isDate, std::string& format,
+                    char& separator) {
+  std::string out;
+  bool haveSeparator = false;
+  for (int32_t i = 0; i < pattern.length();) {
+    const char16_t c = pattern.charAt(i);
+    int32_t run = 1;
+    while (i + run < pattern.length() && pattern.charAt(i + run) == c) ++run;
+    if (c == u'\'') {  // quoted literal; '' is a quote
+      int32_t end = pattern.indexOf(u'\'', i + 1);
+      if (end < 0) end = pattern.length();
+      for (int32_t k = i + 1; k < end; ++k) {
+        const auto b = To1251(pattern.charAt(k));
+        if (b) out += static_cast<char>(*b);
+      }
+      i = end + 1;
+      continue;
+    }
+    i += run;
+    switch (c) {
+      case u'd':
+        out += run >= 2 ? "dd" : "d";
+        break;
+      case u'M':
+      case u'L':
+        out += run >= 2 ? "mm" : "m";
+        break;
+      case u'y':
+        out += run == 2 ? "yy" : "yyyy";
+        break;
+      case u'H':
+      case u'h':
+      case u'k':
+      case u'K':
+        out += run >= 2 ? "hh" : "h";
+        break;
+      case u'm':
+        out += run >= 2 ? "nn" : "n";
+        break;
+      case u's':
+        out += run >= 2 ? "ss" : "s";
+        break;
+      default:
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) break;  // era, AM/PM, zone
+        const auto b = To1251(c);
+        const char ch = b ? static_cast<char>(*b) : ' ';
+        if (ch == ' ' || ch == static_cast<char>(0xA0)) {
+          out += ' ';
+        } else if (!haveSeparator || ch == separator) {
+          haveSeparator = true;
+          separator = ch;
+          out += isDate ? '/' : ':';
+        } else {
+          out += ch;
+        }
+    }
+  }
+  // Drop the space left before a removed AM/PM marker.
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+  if (!out.empty()) format = out;
+}
+
+void ReadNumeric(const std::string& id, TDsLocaleSettings& s) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::DecimalFormatSymbols symbols(icu::Locale(id.c_str()), status);
+  if (U_FAILURE(status)) return;
+  const auto c =
+      Single1251Char(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+  if (c) s.DecimalSeparator = *c;
+}
+
+void ReadTime(const std::string& id, TDsLocaleSettings& s) {
+  const icu::Locale locale(id.c_str());
+  std::unique_ptr<icu::DateFormat> date(
+      icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+  std::unique_ptr<icu::DateFormat> time(
+      icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+  icu::UnicodeString pattern;
+  if (auto* d = dynamic_cast<icu::SimpleDateFormat*>(date.get()))
+    ConvertPattern(d->toPattern(pattern), true, s.ShortDateFormat, s.DateSeparator);
+  if (auto* t = dynamic_cast<icu::SimpleDateFormat*>(time.get()))
+    ConvertPattern(t->toPattern(pattern), false, s.ShortTimeFormat, s.TimeSeparator);
+}
+
+struct TLocaleState {
+  TDsLocaleSettings settings = TDsLocaleSettings::FromEnvironment();
+  // Made on first use for the installed locale; dropped when another is installed.
+  std::unique_ptr<icu::Collator> caseSensitive;
+  std::unique_ptr<icu::Collator> caseInsensitive;
+};
+
+TLocaleState& State() {
+  static TLocaleState state;
+  return state;
+}
+
+icu::Collator* CollatorOf(std::unique_ptr<icu::Collator>& slot,
+                          icu::Collator::ECollationStrength strength) {
+  if (!slot) {
+    UErrorCode status = U_ZERO_ERROR;
+    slot.reset(
+        icu::Collator::createInstance(icu::Locale(State().settings.IcuLocale.c_str()), status));
+    if (U_FAILURE(status) || !slot) {
+      status = U_ZERO_ERROR;
+      slot.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (slot) slot->setStrength(strength);
+  }
+  return slot.get();
+}
+
+int Compare(std::unique_ptr<icu::Collator>& slot, icu::Collator::ECollationStrength strength,
+            std::string_view a, std::string_view b) {
+  icu::Collator* collator = CollatorOf(slot, strength);
+  if (!collator) return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult r = collator->compare(Decode1251(a), Decode1251(b), status);
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+}  // namespace
+
+TDsLocaleSettings TDsLocaleSettings::FromEnvironment() {
+  TDsLocaleSettings s;
+  const std::string collate = CategoryLocale("LC_COLLATE");
+  if (!collate.empty()) s.IcuLocale = collate;
+  const std::string numeric = CategoryLocale("LC_NUMERIC");
+  if (!numeric.empty()) ReadNumeric(numeric, s);
+  const std::string time = CategoryLocale("LC_TIME");
+  if (!time.empty()) ReadTime(time, s);
+  return s;
+}
+
+const TDsLocaleSettings& TDsLocale::Settings() {
+  return State().settings;
+}
+
+TDsLocaleSettings TDsLocale::Install(const TDsLocaleSettings& settings) {
+  TLocaleState& state = State();
+  TDsLocaleSettings previous = state.settings;
+  state.settings = settings;
+  state.caseSensitive.reset();
+  state.caseInsensitive.reset();
+  return previous;
+}
+
+int TDsLocale::CompareStr(std::string_view a, std::string_view b) {
+  return Compare(State().caseSensitive, icu::Collator::TERTIARY, a, b);
+}
+
+int TDsLocale::CompareText(std::string_view a, std::string_view b) {
+  return Compare(State().caseInsensitive, icu::Collator::SECONDARY, a, b);
+}
+
+std::string TDsLocale::UpperCase(std::string_view text) {
+  return MapCase(text, [](UChar32 c) { return u_toupper(c); });
+}
+
+std::string TDsLocale::LowerCase(std::string_view text) {
+  return MapCase(text, [](UChar32 c) { return u_tolower(c); });
+}
