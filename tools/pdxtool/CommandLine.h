@@ -1,0 +1,25 @@
+// The command line of pdxtool: which command, its options and the table file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TCommand { Help, Info, Dump };
+enum class TDumpFormat { JsonLines, Csv };
+
+struct TCommandLine {
+  TCommand Command = TCommand::Help;
+  std::string File;
+  bool Json = false;  // info --json
+  TDumpFormat Format = TDumpFormat::JsonLines;
+  std::string CodePage = "auto";  // a CP_TYPE member name or "auto"
+};
+
+// The usage text that --help prints and a wrong command line shows.
+const char* UsageText();
+
+// Parses the arguments after the program name. On a wrong command line answers none and sets
+// `problem` to a one-line description of what is wrong.
+std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                             std::string& problem);

@@ -1,0 +1,29 @@
+// Records as CSV (RFC 4180): a header row of field names, then one row per record, CRLF line
+// ends; a field is quoted, with quotes doubled, when it holds a comma, quote, CR or LF.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/pdxtool/Output.h"
+#include "tools/pdxtool/RecordWriter.h"
+
+class TCsvWriter : public TRecordWriter {
+ public:
+  explicit TCsvWriter(TOutput& out) : out_(out) {}
+
+  void BeginTable(const std::vector<std::string>& names) override;
+  void BeginRecord() override;
+  void Null() override;
+  void Literal(std::string_view text) override;
+  void String(std::string_view text) override;
+  TEngineCode String(TTextPieces& text) override;
+  void EndRecord() override;
+
+ private:
+  void Separator();
+  void Cell(std::string_view text);
+
+  TOutput& out_;
+  bool first_ = true;
+};

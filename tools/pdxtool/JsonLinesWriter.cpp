@@ -1,0 +1,58 @@
+#include "tools/pdxtool/JsonLinesWriter.h"
+
+#include "tools/pdxtool/JsonText.h"
+
+void TJsonLinesWriter::BeginTable(const std::vector<std::string>& names) {
+  keys_.clear();
+  for (const auto& name : names) keys_.push_back(JsonString(name) + ":");
+}
+
+void TJsonLinesWriter::BeginRecord() {
+  next_ = 0;
+  out_.Put('{');
+}
+
+void TJsonLinesWriter::Key() {
+  if (next_ > 0) out_.Put(',');
+  out_.Put(keys_.at(next_++));
+}
+
+void TJsonLinesWriter::Null() {
+  Key();
+  out_.Put("null");
+}
+
+void TJsonLinesWriter::Literal(std::string_view text) {
+  Key();
+  out_.Put(text);
+}
+
+void TJsonLinesWriter::String(std::string_view text) {
+  Key();
+  scratch_ = '"';
+  AppendJsonEscaped(text, scratch_);
+  scratch_ += '"';
+  out_.Put(scratch_);
+}
+
+TEngineCode TJsonLinesWriter::String(TTextPieces& text) {
+  Key();
+  out_.Put('"');
+  struct Escaper final : TPieceSink {
+    TOutput& out;
+    std::string& scratch;
+    Escaper(TOutput& o, std::string& s) : out(o), scratch(s) {}
+    void Put(std::string_view piece) override {
+      scratch.clear();
+      AppendJsonEscaped(piece, scratch);
+      out.Put(scratch);
+    }
+  } escaper(out_, scratch_);
+  if (TEngineCode rc = text.Deliver(escaper)) return rc;
+  out_.Put('"');
+  return 0;
+}
+
+void TJsonLinesWriter::EndRecord() {
+  out_.Put("}\n");
+}

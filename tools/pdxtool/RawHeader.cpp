@@ -1,0 +1,88 @@
+#include "tools/pdxtool/RawHeader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/DsConsts.h"
+#include "engine/DsFile.h"
+#include "paradox/PdxField.h"
+#include "paradox/PdxHeader.h"
+
+namespace {
+
+std::uint16_t Get16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(Get16(b, at)) | static_cast<std::uint32_t>(Get16(b, at + 2))
+                                                        << 16;
+}
+
+// The NUL-terminated text at `at`, moving `at` past its terminator; false when no terminator
+// lies before `end`.
+bool TakeText(const std::vector<std::uint8_t>& b, std::size_t& at, std::size_t end,
+              std::string& text) {
+  if (at > end) return false;
+  auto first = b.begin() + static_cast<std::ptrdiff_t>(at);
+  auto nul = std::find(first, b.begin() + static_cast<std::ptrdiff_t>(end), 0);
+  if (nul == b.begin() + static_cast<std::ptrdiff_t>(end)) return false;
+  text.assign(first, nul);
+  at = static_cast<std::size_t>(nul - b.begin()) + 1;
+  return true;
+}
+
+}  // namespace
+
+TEngineCode ReadRawHeader(const std::string& path, TRawHeader& header) {
+  header = {};
+  TDsFile file;
+  if (!file.Open(path, fmOpenRead | fmShareDenyNone)) return ecCannotOpenFile;
+
+  std::vector<std::uint8_t> b(TPdxHeader::kFixedSize);
+  if (file.Read(b.data(), b.size()) != static_cast<std::int64_t>(b.size())) {
+    return ecCannotReadFile;
+  }
+  header.RecordSize = Get16(b, 0x00);
+  header.HeaderSize = Get16(b, 0x02);
+  header.BlockSize = b[0x05] * 1024;
+  header.RecordCount = static_cast<std::int32_t>(Get32(b, 0x06));
+  header.UsedBlocks = Get16(b, 0x0A);
+  header.FileBlocks = Get16(b, 0x0C);
+  header.FirstBlock = Get16(b, 0x0E);
+  header.LastBlock = Get16(b, 0x10);
+  header.FileVersion = b[0x39];
+  header.VersionClass = PdxVersionClass(header.FileVersion);
+  if (header.VersionClass == 0) return ecInvalidDatabaseFile;
+
+  const std::size_t fieldArea = header.VersionClass <= 2
+                                    ? TPdxHeader::kFixedSize
+                                    : TPdxHeader::kFixedSize + TPdxHeader::kExtensionSize;
+  const std::size_t end = header.HeaderSize;
+  if (end < fieldArea) return ecInvalidDatabaseFile;
+  b.resize(end);
+  const auto rest = static_cast<std::int64_t>(end - TPdxHeader::kFixedSize);
+  if (file.Read(b.data() + TPdxHeader::kFixedSize, static_cast<std::size_t>(rest)) != rest) {
+    return ecCannotReadFile;
+  }
+
+  const std::size_t n = b[0x21];
+  const std::size_t tableNameArea = header.VersionClass == 5 ? 261 : 79;
+  std::size_t at = fieldArea + 2 * n + 4 + 4 * n + tableNameArea;
+  if (at > end) return ecInvalidDatabaseFile;
+  header.Fields.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    TRawField& f = header.Fields[i];
+    f.TypeByte = b[fieldArea + 2 * i];
+    f.SizeByte = b[fieldArea + 2 * i + 1];
+    if (f.TypeByte == pxfBCD) {
+      f.Places = f.SizeByte;
+      f.SizeByte = 18;
+    }
+    if (!TakeText(b, at, end, f.Name)) return ecInvalidDatabaseFile;
+  }
+  // The field numbers, then the driver name; older versions store none.
+  at += 2 * n;
+  if (at < end && !TakeText(b, at, end, header.LanguageDriver)) header.LanguageDriver.clear();
+  return ecOk;
+}

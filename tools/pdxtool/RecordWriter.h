@@ -1,0 +1,45 @@
+// The interface between walking a table and writing its records in one output format. Values
+// arrive in field order as UTF-8 texts of three kinds: null, a literal written as it is (a
+// number or a boolean), and a string, which a long value (a memo, a blob in base64) hands over
+// in pieces.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/DsTypes.h"
+
+class TPieceSink {
+ public:
+  virtual void Put(std::string_view piece) = 0;
+
+ protected:
+  ~TPieceSink() = default;
+};
+
+// A string value too long to hold at once. Deliver may be called more than once; each call
+// hands over the whole text again.
+class TTextPieces {
+ public:
+  virtual TEngineCode Deliver(TPieceSink& sink) = 0;
+  // True when the text cannot hold a comma, quote, CR or LF (base64, hex).
+  virtual bool IsPlain() const = 0;
+
+ protected:
+  ~TTextPieces() = default;
+};
+
+class TRecordWriter {
+ public:
+  virtual ~TRecordWriter() = default;
+  // Called once before the first record with the field names.
+  virtual void BeginTable(const std::vector<std::string>& names) = 0;
+  virtual void BeginRecord() = 0;
+  virtual void Null() = 0;
+  virtual void Literal(std::string_view text) = 0;
+  virtual void String(std::string_view text) = 0;
+  // A failure of the source is answered unchanged; the record is then left unfinished.
+  virtual TEngineCode String(TTextPieces& text) = 0;
+  virtual void EndRecord() = 0;
+};

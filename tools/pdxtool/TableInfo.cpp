@@ -1,0 +1,164 @@
+#include "tools/pdxtool/TableInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/DsConsts.h"
+#include "engine/Win1251.h"
+#include "paradox/PdxField.h"
+#include "tools/pdxtool/JsonText.h"
+#include "tools/pdxtool/OpenTable.h"
+#include "tools/pdxtool/RawHeader.h"
+
+namespace {
+
+struct TInfo {
+  TRawHeader Header;
+  std::vector<std::string> Names;  // UTF-8
+  std::string Driver;              // UTF-8
+  bool Encrypted = false;
+};
+
+// A text stored in the table's code page, as UTF-8.
+std::string FromTable(const std::string& stored, CP_TYPE codePage) {
+  std::string text = stored;
+  const std::uint8_t* table = FromFileTable(codePage);
+  for (char& c : text) c = static_cast<char>(table[static_cast<std::uint8_t>(c)]);
+  return Win1251ToUtf8(text);
+}
+
+// Characters of a UTF-8 text, for lining up columns.
+std::size_t Width(const std::string& utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
+}
+
+void PutText(const std::string& path, const TInfo& info, TOutput& out) {
+  const TRawHeader& h = info.Header;
+  char line[256];
+  auto row = [&](const char* label, const std::string& value) {
+    out.Put(Padded(label, 17) + value + "\n");
+  };
+  row("File:", path);
+  std::snprintf(line, sizeof line, "%u (class %d)", h.FileVersion, h.VersionClass);
+  row("Version:", line);
+  row("Block size:", std::to_string(h.BlockSize) + " bytes");
+  row("Records:", std::to_string(h.RecordCount));
+  row("Record size:", std::to_string(h.RecordSize) + " bytes");
+  row("Header size:", std::to_string(h.HeaderSize) + " bytes");
+  row("Used blocks:", std::to_string(h.UsedBlocks));
+  row("File blocks:", std::to_string(h.FileBlocks));
+  row("Language driver:", info.Driver.empty() ? "(none)" : info.Driver);
+  row("Encrypted:", info.Encrypted ? "yes (the records cannot be read)" : "no");
+  row("Fields:", std::to_string(h.Fields.size()));
+
+  std::size_t nameWidth = 4;
+  for (const auto& name : info.Names) nameWidth = std::max(nameWidth, Width(name));
+  out.Put("    #  " + Padded("Name", nameWidth) + "  Type  Size  Places\n");
+  for (std::size_t i = 0; i < h.Fields.size(); ++i) {
+    const TRawField& f = h.Fields[i];
+    std::snprintf(line, sizeof line, "%5zu  ", i + 1);
+    out.Put(line);
+    out.Put(Padded(info.Names[i], nameWidth));
+    std::snprintf(line, sizeof line, "  %-4s  %4u  %6u\n", PdxTypeLetter(f.TypeByte), f.SizeByte,
+                  f.Places);
+    out.Put(line);
+  }
+}
+
+void PutJson(const std::string& path, const TInfo& info, TOutput& out) {
+  const TRawHeader& h = info.Header;
+  std::string j = "{\"file\":" + JsonString(path);
+  j += ",\"version\":" + std::to_string(h.FileVersion);
+  j += ",\"version_class\":" + std::to_string(h.VersionClass);
+  j += ",\"block_size\":" + std::to_string(h.BlockSize);
+  j += ",\"record_count\":" + std::to_string(h.RecordCount);
+  j += ",\"record_size\":" + std::to_string(h.RecordSize);
+  j += ",\"header_size\":" + std::to_string(h.HeaderSize);
+  j += ",\"used_blocks\":" + std::to_string(h.UsedBlocks);
+  j += ",\"file_blocks\":" + std::to_string(h.FileBlocks);
+  j += ",\"language_driver\":" + (info.Driver.empty() ? "null" : JsonString(info.Driver));
+  j += ",\"encrypted\":";
+  j += info.Encrypted ? "true" : "false";
+  j += ",\"fields\":[";
+  for (std::size_t i = 0; i < h.Fields.size(); ++i) {
+    const TRawField& f = h.Fields[i];
+    if (i > 0) j += ',';
+    j += "{\"name\":" + JsonString(info.Names[i]);
+    j += ",\"type\":" + JsonString(PdxTypeLetter(f.TypeByte));
+    j += ",\"type_code\":" + std::to_string(f.TypeByte);
+    j += ",\"size\":" + std::to_string(f.SizeByte);
+    j += ",\"places\":" + std::to_string(f.Places) + "}";
+  }
+  j += "]}\n";
+  out.Put(j);
+}
+
+}  // namespace
+
+const char* PdxTypeLetter(std::uint8_t typeByte) {
+  switch (typeByte) {
+    case pxfAlpha:
+      return "A";
+    case pxfDate:
+      return "D";
+    case pxfShort:
+      return "S";
+    case pxfLong:
+      return "I";
+    case pxfCurrency:
+      return "$";
+    case pxfNumber:
+      return "N";
+    case pxfLogical:
+      return "L";
+    case pxfMemoBlob:
+      return "M";
+    case pxfBlob:
+      return "B";
+    case pxfFmtMemoBlob:
+      return "F";
+    case pxfOle:
+      return "O";
+    case pxfGraphic:
+      return "G";
+    case pxfTime:
+      return "T";
+    case pxfTimestamp:
+      return "@";
+    case pxfAutoInc:
+      return "+";
+    case pxfBCD:
+      return "#";
+    case pxfBytes:
+      return "Y";
+    default:
+      return "?";
+  }
+}
+
+TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out) {
+  TInfo info;
+  {
+    // The engine decides whether the file is a table it can read; a table it refuses only for
+    // its password is still shown.
+    TOpenTable table;
+    const TEngineCode rc = table.Open(path, codePage);
+    if (rc != ecOk && rc != ecTableCrypted) return rc;
+    info.Encrypted = rc == ecTableCrypted;
+  }
+  if (TEngineCode rc = ReadRawHeader(path, info.Header)) return rc;
+  for (const auto& f : info.Header.Fields) info.Names.push_back(FromTable(f.Name, codePage));
+  // The driver name is plain ASCII in every driver list; it is shown as stored.
+  info.Driver = Win1251ToUtf8(info.Header.LanguageDriver);
+  if (json) {
+    PutJson(path, info, out);
+  } else {
+    PutText(path, info, out);
+  }
+  return ecOk;
+}
