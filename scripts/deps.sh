@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libicu-dev libgtest-dev libgmock-dev
+  libicu-dev libgtest-dev libgmock-dev nlohmann-json3-dev
   qt6-base-dev libgif-dev pxlib-dev
   fonts-dejavu-core
 )
