@@ -1,0 +1,210 @@
+#include "filter/DsDbOperators.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/DsCustomHandle.h"
+#include "engine/DsDbUtils.h"
+#include "engine/DsLocale.h"
+#include "filter/DsFilterText.h"
+#include "filter/DsMathErrors.h"
+
+namespace {
+
+bool IsNumber(TDsTokenKind k) {
+  return k == tkInteger || k == tkFloat;
+}
+bool IsDateLike(TDsTokenKind k) {
+  return k == tkDate || k == tkDateTime;
+}
+bool IsTextTarget(TDsTokenKind k) {
+  return IsNumber(k) || IsDateLike(k) || k == tkTime;
+}
+bool IsComparison(TDsTokenKind op) {
+  return op >= tkEqual && op <= tkLessEqual;
+}
+
+// A comparison from the sign of an ordering result.
+TDsToken FromOrder(TDsTokenKind op, int order) {
+  switch (op) {
+    case tkEqual:
+      return TDsToken::Bool(order == 0);
+    case tkNotEqual:
+      return TDsToken::Bool(order != 0);
+    case tkGreater:
+      return TDsToken::Bool(order > 0);
+    case tkLess:
+      return TDsToken::Bool(order < 0);
+    case tkGreaterEqual:
+      return TDsToken::Bool(order >= 0);
+    case tkLessEqual:
+      return TDsToken::Bool(order <= 0);
+    default:
+      return TDsToken::Invalid();
+  }
+}
+
+template <class T>
+TDsToken Compare(TDsTokenKind op, T a, T b) {
+  switch (op) {
+    case tkEqual:
+      return TDsToken::Bool(a == b);
+    case tkNotEqual:
+      return TDsToken::Bool(a != b);
+    case tkGreater:
+      return TDsToken::Bool(a > b);
+    case tkLess:
+      return TDsToken::Bool(a < b);
+    case tkGreaterEqual:
+      return TDsToken::Bool(a >= b);
+    case tkLessEqual:
+      return TDsToken::Bool(a <= b);
+    default:
+      return TDsToken::Invalid();
+  }
+}
+
+double Number(const TDsToken& t) {
+  return t.Kind == tkInteger ? t.Integer : t.Float;
+}
+
+// A string operand read as the kind of the other operand; invalid when the text does not read.
+TDsToken ConvertText(const TDsToken& text, TDsTokenKind to) {
+  double value = 0;
+  switch (to) {
+    case tkInteger:
+    case tkFloat:
+      if (ReadDecimalText(text.Str(), value)) return TDsToken::Real(tkFloat, value);
+      break;
+    case tkDate:
+      if (ReadDateText(text.Str(), value)) return TDsToken::Real(tkDate, std::trunc(value));
+      break;
+    case tkTime:
+      if (ReadTimeText(text.Str(), value)) return TDsToken::Real(tkTime, value);
+      break;
+    case tkDateTime:
+      if (ReadDateTimeText(text.Str(), value)) return TDsToken::Real(tkDateTime, value);
+      break;
+    default:
+      break;
+  }
+  return TDsToken::Invalid();
+}
+
+TDsToken Strings(TDsTokenKind op, const TDsToken& l, const TDsToken& r, std::uint8_t options) {
+  const bool ignoreCase = (options & foCaseInsensitive) != 0;
+  if (op == tkPlus) {
+    TDsToken sum = l;
+    const std::size_t room = kMaxTokenString - sum.Length;
+    const std::size_t n = r.Length < room ? r.Length : room;
+    std::memcpy(sum.Chars + sum.Length, r.Chars, n);
+    sum.Length = static_cast<std::uint8_t>(sum.Length + n);
+    return sum;
+  }
+  if (!IsComparison(op)) return TDsToken::Invalid();
+  if (op == tkEqual && (options & foNoPartialCompare) == 0) {
+    // The right operand is a pattern the whole left operand must match.
+    return TDsToken::Bool(ignoreCase ? WildcardMatchText(l.Str(), r.Str(), '?', '*')
+                                     : WildcardMatch(l.Str(), r.Str(), '?', '*'));
+  }
+  return FromOrder(
+      op, ignoreCase ? AnsiCompareText(l.Str(), r.Str()) : AnsiCompareStr(l.Str(), r.Str()));
+}
+
+// "+" and "-" of two day numbers or times, giving `kind`.
+TDsToken Arithmetic(TDsTokenKind op, TDsTokenKind kind, double a, double b) {
+  switch (op) {
+    case tkPlus:
+      return TDsToken::Real(kind, CheckedAdd(a, b));
+    case tkMinus:
+      return TDsToken::Real(kind, CheckedSubtract(a, b));
+    case tkTimes:
+      return TDsToken::Real(kind, CheckedMultiply(a, b));
+    case tkDivide:
+      return TDsToken::Real(kind, CheckedDivide(a, b));
+    default:
+      return TDsToken::Invalid();
+  }
+}
+
+TDsToken Integers(TDsTokenKind op, std::int32_t a, std::int32_t b) {
+  // Sums and products wrap around at 32 bits.
+  const auto ua = static_cast<std::uint32_t>(a);
+  const auto ub = static_cast<std::uint32_t>(b);
+  switch (op) {
+    case tkPlus:
+      return TDsToken::Int(static_cast<std::int32_t>(ua + ub));
+    case tkMinus:
+      return TDsToken::Int(static_cast<std::int32_t>(ua - ub));
+    case tkTimes:
+      return TDsToken::Int(static_cast<std::int32_t>(ua * ub));
+    case tkDivide:
+      return TDsToken::Real(tkFloat, CheckedDivide(a, b));
+    default:
+      return Compare(op, a, b);
+  }
+}
+
+TDsToken Booleans(TDsTokenKind op, bool a, bool b) {
+  switch (op) {
+    case tkAnd:
+      return TDsToken::Bool(a && b);
+    case tkOr:
+      return TDsToken::Bool(a || b);
+    case tkXor:
+      return TDsToken::Bool(a != b);
+    default:
+      return Compare(op, static_cast<int>(a), static_cast<int>(b));
+  }
+}
+
+// Two floating values: comparisons, and the arithmetic operators when `kind` allows them.
+TDsToken Reals(TDsTokenKind op, TDsTokenKind kind, double a, double b, bool withProducts) {
+  if (IsComparison(op)) return Compare(op, a, b);
+  if (op == tkPlus || op == tkMinus || (withProducts && (op == tkTimes || op == tkDivide)))
+    return Arithmetic(op, kind, a, b);
+  return TDsToken::Invalid();
+}
+
+}  // namespace
+
+TDsToken ApplyOperator(TDsTokenKind op, const TDsToken& left, const TDsToken& right,
+                       std::uint8_t options) {
+  const TDsTokenKind l = left.Kind;
+  const TDsTokenKind r = right.Kind;
+
+  if (l == tkString && IsTextTarget(r)) {
+    const TDsToken converted = ConvertText(left, r);
+    if (converted.Kind == tkNone) return converted;
+    return ApplyOperator(op, converted, right, options);
+  }
+  if (r == tkString && IsTextTarget(l)) {
+    const TDsToken converted = ConvertText(right, l);
+    if (converted.Kind == tkNone) return converted;
+    return ApplyOperator(op, left, converted, options);
+  }
+
+  if (l == tkNull) {
+    if (op == tkEqual) return TDsToken::Bool(r == tkNull);
+    if (op == tkNotEqual) return TDsToken::Bool(r != tkNull);
+    return TDsToken::Invalid();
+  }
+  if (r == tkNull) {
+    if (l == tkString) {
+      if (op == tkEqual) return TDsToken::Bool(left.Length == 0);
+      if (op == tkNotEqual) return TDsToken::Bool(left.Length != 0);
+      return TDsToken::Invalid();
+    }
+    if (l == tkNone || op != tkNotEqual) return TDsToken::Invalid();
+    return TDsToken::Bool(true);
+  }
+
+  if (l == tkString && r == tkString) return Strings(op, left, right, options);
+  if (l == tkBoolean && r == tkBoolean) return Booleans(op, left.Boolean, right.Boolean);
+  if (l == tkInteger && r == tkInteger) return Integers(op, left.Integer, right.Integer);
+  if (IsNumber(l) && IsNumber(r)) return Reals(op, tkFloat, Number(left), Number(right), true);
+  if (l == tkDate && r == tkDate) return Reals(op, tkDate, left.Float, right.Float, false);
+  if (IsDateLike(l) && IsDateLike(r)) return Reals(op, tkDateTime, left.Float, right.Float, false);
+  if (l == tkTime && r == tkTime) return Reals(op, tkTime, left.Float, right.Float, false);
+  return TDsToken::Invalid();
+}

@@ -1,0 +1,13 @@
+// The operators of the filter language: apply(operator, left, right) first converts a string
+// operand that meets a number, date or time, then looks the pair of kinds up in the operation
+// table. Every combination the table does not list gives the invalid value.
+#pragma once
+
+#include <cstdint>
+
+#include "filter/DsDbToken.h"
+
+// `options` are the parser's (foCaseInsensitive, foNoPartialCompare); they steer how two
+// strings compare. Floating-point faults raise the exceptions of DsMathErrors.h.
+TDsToken ApplyOperator(TDsTokenKind op, const TDsToken& left, const TDsToken& right,
+                       std::uint8_t options);
