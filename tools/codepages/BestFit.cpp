@@ -49,8 +49,10 @@ icu::Transliterator& LatinAscii() {
 
 std::vector<char32_t> BestFitCandidates(char32_t c) {
   std::vector<char32_t> candidates;
+  // Spacing accents (¨ ´ ¸) decompose to a space and a mark; a space only stands for a space.
+  const bool isSpace = u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
   const auto add = [&](UChar32 s) {
-    if (s >= 0 && static_cast<char32_t>(s) != c &&
+    if (s >= 0 && (s != ' ' || isSpace) && static_cast<char32_t>(s) != c &&
         std::ranges::find(candidates, s) == candidates.end())
       candidates.push_back(static_cast<char32_t>(s));
   };
