@@ -16,6 +16,7 @@
 #include "engine/DsTypes.h"
 
 class TDsDbParser;
+class Variant;
 
 // The first byte of an open descriptor asks for the file to be created; byte 10 is the
 // code page (CP_TYPE ordinal). The descriptor is 79 bytes long.
@@ -24,6 +25,8 @@ constexpr std::size_t kOpenDescriptorCodePage = 10;
 
 // Filter option bits.
 enum : std::uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+// Key search option bits.
+enum : std::uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
 
 class TDsCustomHandle {
  public:
@@ -78,6 +81,11 @@ class TDsCustomHandle {
   virtual TEngineCode RecallCurrent(bool writeHeader);
   virtual int BookmarkSize() { return 4; }
   virtual bool IsEncrypted();
+  // Finds the first visible record, from the first on, whose fields named in `keyFields`
+  // (separated by ";") equal `keyValues` (a single value or an array); 0 with the cursor on it,
+  // 15 with the position restored, 45 when there are more keys than values.
+  virtual TEngineCode Locate(const std::string& keyFields, const Variant& keyValues,
+                             std::uint8_t options);
 
   TEngineCode ReadFromCache(std::int32_t n, std::uint8_t* image);
   bool IsCached(std::int32_t n) const { return CacheFirst <= n && n < CacheFirst + CacheCount; }

@@ -9,6 +9,7 @@
 #include "engine/DsTypes.h"
 
 class TPdxHandle;
+class Variant;
 
 TEngineCode PdxOpenTable(const std::string& path, bool readOnly, bool exclusive,
                          const std::uint8_t* parameters, TPdxHandle*& cursor);
@@ -38,3 +39,6 @@ TEngineCode PdxGetBlobSize(TPdxHandle* cursor, const std::uint8_t* record, int f
 TEngineCode PdxGetBlob(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
                        std::uint32_t offset, std::uint32_t count, void* destination,
                        std::uint32_t& bytesRead);
+// The cursor's key search (TDsCustomHandle::Locate); options loCaseInsensitive, loPartialKey.
+TEngineCode PdxLocate(TPdxHandle* cursor, const std::string& keyFields, const Variant& keyValues,
+                      std::uint8_t options);

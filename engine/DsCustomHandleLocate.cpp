@@ -1,0 +1,121 @@
+// The cursor's key search: an expression «(FIELD('name')=value)AND(...)» tested against every
+// visible record from the first on.
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "engine/DsConsts.h"
+#include "engine/DsCustomHandle.h"
+#include "engine/Variant.h"
+#include "filter/DsDbParser.h"
+#include "filter/DsFilterText.h"
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A number key as its text reads, in the user's decimal notation; anything else compares as
+// the invalid value and so matches no record.
+TDsToken NumberKey(const Variant& value) {
+  double number = 0;
+  if (ReadLocaleFloatText(value.AsString(), number)) return TDsToken::Real(tkFloat, number);
+  return TDsToken::Invalid();
+}
+
+// The value a key field is compared with. Keys go into the token list after tokenising, never
+// into the text: no key can change the expression's meaning, and a string key may hold a quote,
+// which the language cannot write.
+TDsToken KeyToken(TFieldType type, const Variant& value) {
+  switch (type & 0x7F) {
+    case ftString:
+    case ftWideString:
+      return TDsToken::String(value.AsString());
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+      return NumberKey(value);
+    case ftBoolean:
+      return TDsToken::Bool(value.AsBoolean());
+    // A date key is its calendar day whatever the user's date format; a time key its time of
+    // day.
+    case ftDate:
+      return TDsToken::Real(tkDate, std::trunc(value.AsDateTime()));
+    case ftDateTime:
+      return TDsToken::Real(tkDateTime, std::trunc(value.AsDateTime()));
+    case ftTime: {
+      const TDateTime v = value.AsDateTime();
+      return TDsToken::Real(tkTime, std::fabs(v - std::trunc(v)));
+    }
+    default:
+      return TDsToken::Invalid();
+  }
+}
+
+// Puts Current back when the search finds nothing, also when an exception leaves it.
+struct RestoreWhenNotFound {
+  TDsCustomHandle& cursor;
+  const TEngineCode& answer;
+  std::int32_t remembered;
+  ~RestoreWhenNotFound() {
+    if (answer == ecRecordNotFound) cursor.Current = remembered;
+  }
+};
+
+}  // namespace
+
+TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant& keyValues,
+                                    std::uint8_t options) {
+  TEngineCode answer = ecRecordNotFound;
+  RestoreWhenNotFound restore{*this, answer, Current};
+  TDsDbParser search(this);
+  search.SetOptions(((options & loCaseInsensitive) ? foCaseInsensitive : 0) |
+                    ((options & loPartialKey) ? 0 : foNoPartialCompare));
+  std::vector<std::uint8_t> scratch(RecordSize() > 0 ? RecordSize() : 1, 0);
+
+  // Each term is parenthesised: comparisons and AND share one precedence level.
+  std::string expression;
+  std::vector<TDsToken> literals;  // the string tokens of the expression, in order
+  std::size_t k = 0;
+  const std::string_view names(keyFields);
+  for (std::size_t start = 0; start <= names.size();) {
+    std::size_t end = names.find(';', start);
+    if (end == std::string_view::npos) end = names.size();
+    const std::string_view name = TrimBlanks(names.substr(start, end - start));
+    start = end + 1;
+    TDsCustomField* field = Header != nullptr ? Header->FindField(name) : nullptr;
+    if (field == nullptr) continue;
+    ++k;
+    const Variant* value = &keyValues;
+    if (keyValues.IsArray()) {
+      if (keyValues.HighBound() < static_cast<int>(k) - 1) return answer = ecInvalidParameter;
+      value = &keyValues.Elements()[k - 1];
+    } else if (k >= 2) {
+      return answer = ecInvalidParameter;
+    }
+    literals.push_back(TDsToken::String(field->GetName()));
+    literals.push_back(KeyToken(field->GetFieldType(), *value));
+    expression += k == 1 ? "(FIELD('')='')" : "AND(FIELD('')='')";
+  }
+  search.SetText(expression);
+  search.Tokenize();
+  // From the last: a replaced value may no longer be a string token, which renumbers the rest.
+  for (std::size_t i = literals.size(); i-- > 0;) search.ReplaceStringToken(i, literals[i]);
+
+  GoBeforeFirst();
+  while (ReadNext(scratch.data(), nullptr) == ecOk) {
+    if (search.Evaluate() == TDsFilterResult::True) {
+      answer = ecOk;
+      break;
+    }
+  }
+  return answer;
+}
