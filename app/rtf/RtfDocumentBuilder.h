@@ -1,0 +1,94 @@
+// Interprets RTF tokens and writes the text, its formats and its pictures into a
+// QTextDocument through a cursor. It only reads the bytes it is given: pictures come from the
+// file's own data, and nothing else is opened.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QTextCursor>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/rtf/RtfCodePages.h"
+#include "app/rtf/RtfControlWords.h"
+#include "app/rtf/RtfFonts.h"
+#include "app/rtf/RtfLexer.h"
+#include "app/rtf/RtfPicture.h"
+#include "app/rtf/RtfState.h"
+
+class QTextCharFormat;
+class QTextBlockFormat;
+class QTextDocument;
+
+namespace rtf {
+
+class DocumentBuilder {
+ public:
+  explicit DocumentBuilder(QTextDocument& doc);
+  // Reads the whole of `data` (which starts with "{\rtf") into the document. An unbalanced or
+  // truncated file gives what was read up to its end.
+  void Build(std::string_view data);
+
+ private:
+  static constexpr std::size_t kMaxDepth = 512;
+
+  void OpenGroup();
+  void CloseGroup();
+  void OnWord(const Token& t);
+  void OnSymbol(char c);
+  void OnText(std::string_view text);
+  void OnByte(std::uint8_t b);
+  void OnWordInNormal(const ControlWord& w, const Token& t);
+  void OnWordInFontTable(const ControlWord& w, const Token& t);
+  void OnWordInColorTable(const ControlWord& w, const Token& t);
+  void OnWordInPicture(const ControlWord& w, const Token& t);
+
+  GroupState& Top() { return groups_.back(); }
+  bool Shown() const;   // text now goes into the document
+  bool TakeFallback();  // consumes one fallback character of the last \uN, if one is owed
+  void AppendByte(char b);
+  void AppendChar(char32_t c);
+  void DecodeBytes();
+  void FlushText();
+  void EndParagraph();
+  void Finish();
+  void CommitFont();
+  void InsertPicture();
+  int CodePage() const;
+  const FontEntry* CurrentFont() const;
+  QColor Colour(int index) const;
+  QTextCharFormat CharFormat() const;
+  QTextBlockFormat BlockFormat() const;
+
+  QTextDocument& doc_;
+  QTextCursor cursor_;
+  TextDecoder decoder_;
+  std::vector<GroupState> groups_;
+  std::size_t overflowDepth_ = 0;  // groups nested past kMaxDepth, skipped whole
+  bool done_ = false;              // the outermost group has closed
+
+  int documentCodePage_ = 1252;
+  int defaultFont_ = -1;
+  int defaultTab_ = 720;
+  FontTable fonts_;
+  std::vector<QColor> colours_;
+
+  // Text not yet written: bytes of one code page, then decoded characters of one format.
+  std::string bytes_;
+  int bytesCodePage_ = 0;
+  QString run_;
+  int fallbackLeft_ = 0;
+
+  // The font table entry and the colour being read.
+  bool fontOpen_ = false;
+  FontEntry font_;
+  std::string fontName_;
+  int red_ = 0, green_ = 0, blue_ = 0;
+  bool colourGiven_ = false;
+
+  Picture picture_;
+  int pictureCount_ = 0;
+};
+
+}  // namespace rtf

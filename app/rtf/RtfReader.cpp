@@ -1,0 +1,42 @@
+#include "app/rtf/RtfReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+#include <string_view>
+
+#include "app/rtf/RtfDocumentBuilder.h"
+
+namespace {
+
+bool IsRtf(const QByteArray& data) {
+  return data.startsWith("{\\rtf");
+}
+
+void Build(QTextDocument& doc, const QByteArray& data) {
+  // A loaded text is not edited, so building it leaves nothing to undo.
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
+  doc.clear();
+  rtf::DocumentBuilder(doc).Build(std::string_view(data.constData(), data.size()));
+  doc.setUndoRedoEnabled(undo);
+}
+
+}  // namespace
+
+void LoadRtf(QTextDocument& doc, const QByteArray& data) {
+  if (!IsRtf(data)) throw ERtfError("Invalid RTF file");
+  Build(doc, data);
+}
+
+void LoadRtfFile(QTextDocument& doc, const QString& path) {
+  const std::string name = QDir::toNativeSeparators(path).toStdString();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ERtfError("Cannot open file \"" + name + "\". " + file.errorString().toStdString());
+  const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw ERtfError("Cannot read file \"" + name + "\". " + file.errorString().toStdString());
+  if (!IsRtf(data)) throw ERtfError("Invalid RTF file: " + name);
+  Build(doc, data);
+}

@@ -1,0 +1,25 @@
+// Loads rich text (RTF) into a QTextDocument for the kiosk's read-only text boxes: text with
+// its character and paragraph formats, the font and colour tables, and embedded PNG and JPEG
+// pictures. Nothing outside the given bytes or file is ever opened.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+class QTextDocument;
+
+// A file that cannot be opened or is not rich text. The message is for the visitor's error box.
+class ERtfError : public std::runtime_error {
+ public:
+  explicit ERtfError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Replaces the document's content with the rich text in `data`. Data that does not start with
+// "{\rtf" raises ERtfError and leaves the document as it was.
+void LoadRtf(QTextDocument& doc, const QByteArray& data);
+
+// Replaces the document's content with the rich text file at `path`. A file that cannot be read
+// or is not rich text raises ERtfError and leaves the document as it was.
+void LoadRtfFile(QTextDocument& doc, const QString& path);

@@ -1,0 +1,30 @@
+// Helpers for the rich text reader's tests: a Qt application for fonts, and loading a fixture
+// into a document whose text and formats the tests read back.
+#pragma once
+
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rtftest {
+
+// Loads `rtf` (its bytes exactly as written) into a fresh document.
+std::unique_ptr<QTextDocument> Load(std::string_view rtf);
+
+// The document's text in UTF-8, blocks joined by '\n'.
+std::string Text(const QTextDocument& doc);
+
+// The character format of the character at `pos`.
+QTextCharFormat CharAt(const QTextDocument& doc, int pos);
+
+// The position of the first occurrence of `utf8` in the document's text, or -1.
+int Find(const QTextDocument& doc, const char* utf8);
+
+// The block format of block number `n`.
+QTextBlockFormat BlockAt(const QTextDocument& doc, int n);
+
+}  // namespace rtftest
