@@ -8,10 +8,12 @@
 #include <string_view>
 
 struct TDsLocaleSettings {
-  std::string IcuLocale = "en_US_POSIX";  // ICU locale id for collation and case mapping
+  // ICU locale id for collation; "" is ICU's root order, which like every user locale ignores
+  // case at secondary strength (en_US_POSIX would order letters by code).
+  std::string IcuLocale;
   char DecimalSeparator = '.';
   std::string ShortDateFormat = "yyyy-mm-dd";  // tokens d, dd, m, mm, yy, yyyy
-  std::string ShortTimeFormat = "hh:nn";       // tokens h, hh, n, nn, s, ss
+  std::string ShortTimeFormat = "hh:nn";       // tokens h, hh, n, nn, s, ss (24-hour)
   char DateSeparator = '-';
   char TimeSeparator = ':';
 
@@ -39,5 +41,9 @@ inline int AnsiCompareStr(std::string_view a, std::string_view b) {
 inline int AnsiCompareText(std::string_view a, std::string_view b) {
   return TDsLocale::CompareText(a, b);
 }
-inline std::string AnsiUpperCase(std::string_view t) { return TDsLocale::UpperCase(t); }
-inline std::string AnsiLowerCase(std::string_view t) { return TDsLocale::LowerCase(t); }
+inline std::string AnsiUpperCase(std::string_view t) {
+  return TDsLocale::UpperCase(t);
+}
+inline std::string AnsiLowerCase(std::string_view t) {
+  return TDsLocale::LowerCase(t);
+}

@@ -147,20 +147,34 @@ bool BCDToCurr(const std::uint8_t* bcd, std::int64_t& tenThousandths) {
 }
 
 bool CurrToBCD(double value, int places, std::uint8_t* bcd) {
-  if (!std::isfinite(value) || places < 0 || places > 32) return false;
-  // The exact decimal expansion of the double, rounded to the places.
-  char text[400];
-  const int n = std::snprintf(text, sizeof text, "%.*f", places, std::fabs(value));
+  if (!std::isfinite(value) || std::fabs(value) >= 1e33 || places < 0 || places > 32) return false;
+  // Enough digits beyond the places that the first of them decides the rounding (half away
+  // from zero) as the exact value would.
+  constexpr int kGuard = 30;
+  char text[40 + 32 + kGuard];
+  const int n = std::snprintf(text, sizeof text, "%.*f", places + kGuard, std::fabs(value));
   if (n <= 0 || n >= static_cast<int>(sizeof text)) return false;
-  char digits[400];
+  char digits[sizeof text];
   int count = 0;
-  for (int i = 0; i < n; ++i)
-    if (text[i] != '.' && (count > 0 || text[i] != '0')) digits[count++] = text[i];
-  if (count > 32) return false;
+  for (int i = 0; i < n - kGuard; ++i)
+    if (text[i] != '.') digits[count++] = text[i];
+  if (text[n - kGuard] >= '5') {
+    int i = count - 1;
+    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      std::memmove(digits + 1, digits, count++);
+      digits[0] = '1';
+    }
+  }
+  int first = 0;
+  while (first < count && digits[first] == '0') ++first;
+  if (count - first > 32) return false;
   std::memset(bcd, 0, 18);
   bcd[0] = 32;
-  bcd[1] = static_cast<std::uint8_t>(places | (value < 0 && count > 0 ? 0x80 : 0));
-  for (int i = 0; i < count; ++i) SetNibble(bcd + 2, 32 - count + i, digits[i] - '0');
+  bcd[1] = static_cast<std::uint8_t>(places | (value < 0 && first < count ? 0x80 : 0));
+  for (int i = first; i < count; ++i) SetNibble(bcd + 2, 32 - count + i, digits[i] - '0');
   return true;
 }
 
