@@ -1,0 +1,101 @@
+// pdxtool's command line and its error reports.
+#include "tests/tools/PdxtoolTestSupport.h"
+
+namespace {
+
+using pdxtooltest::Pdxtool;
+
+TEST(PdxtoolCommandLine, HelpGoesToStandardOutput) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"dump", "--help"}, {"info", "x.db", "--help"}}) {
+    auto r = Pdxtool(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_NE(r.out.find("usage: pdxtool info"), std::string::npos);
+    EXPECT_NE(r.out.find("pdxtool dump"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(PdxtoolCommandLine, WrongCommandLineShowsUsageAndExitsWithOne) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"list", "t.db"},
+      {"dump"},
+      {"info"},
+      {"dump", "a.db", "b.db"},
+      {"dump", "--verbose", "t.db"},
+      {"dump", "--format", "xml", "t.db"},
+      {"dump", "--format=tsv", "t.db"},
+      {"dump", "t.db", "--format"},
+      {"dump", "--json", "t.db"},
+      {"info", "--format", "csv", "t.db"},
+      {"info", "--json=yes", "t.db"},
+      {"dump", "--codepage", "t.db"},
+      {"dump", "--codepage", "cp866", "t.db"},
+      {"info", "--codepage=ASCII_ANSI", "t.db"},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    auto r = Pdxtool(args);
+    EXPECT_EQ(r.status, 1) << line;
+    EXPECT_EQ(r.out, "") << line;
+    EXPECT_EQ(r.err.rfind("pdxtool: ", 0), 0u) << line << r.err;
+    EXPECT_NE(r.err.find("usage: pdxtool info"), std::string::npos) << line;
+  }
+}
+
+TEST(PdxtoolCommandLine, MissingFileReportsTheEngineMessage) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("absent.db");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"dump", path},
+           {"dump", "--format", "csv", path},
+           {"info", path},
+           {"info", "--json", "--codepage", "Paradox_Cyrr_866", path}}) {
+    auto r = Pdxtool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "pdxtool: " + path + ": Cannot open file\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(PdxtoolCommandLine, OptionsMayFollowTheFileAndTakeInlineValues) {
+  REQUIRE_CORPUS();
+  const std::string path = (testsupport::CorpusDir() / "joins/A.db").string();
+  auto spaced = Pdxtool({"dump", "--format", "csv", "--codepage", "ascii_ANSI", path});
+  auto inlined = Pdxtool({"dump", path, "--codepage=ascii_ANSI", "--format=csv"});
+  ASSERT_EQ(spaced.status, 0) << spaced.err;
+  EXPECT_EQ(inlined.status, 0) << inlined.err;
+  EXPECT_EQ(inlined.out, spaced.out);
+  EXPECT_EQ(spaced.out.rfind("A\r\n", 0), 0u) << spaced.out;
+}
+
+class EncryptedDump : public testing::TestWithParam<std::string> {};
+
+TEST_P(EncryptedDump, FailsWithTableCrypted) {
+  REQUIRE_CORPUS();
+  const std::string path = (testsupport::CorpusDir() / GetParam()).string();
+  for (const char* format : {"jsonl", "csv"}) {
+    auto r = Pdxtool({"dump", "--format", format, path});
+    EXPECT_EQ(r.status, 2) << format;
+    EXPECT_EQ(r.err, "pdxtool: " + path + ": Table crypted\n");
+    EXPECT_EQ(r.out, "") << "nothing of an encrypted table is written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, EncryptedDump,
+                         testing::Values("encrypt/encrypted.db", "encrypt/encrypted35.db",
+                                         "encrypt/encryptedmemo.db"),
+                         [](const auto& info) { return pdxtooltest::ParamName(info.param); });
+
+TEST(PdxtoolOutput, FailedWriteIsReportedNotSuccess) {
+  REQUIRE_CORPUS();
+  const std::string path = (testsupport::CorpusDir() / "db/AREACODES.DB").string();
+  auto r = testsupport::Run(
+      {"/bin/sh", "-c", std::string("exec '") + PDXTOOL_PATH + "' dump '" + path + "' >/dev/full"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "pdxtool: " + path + ": Cannot write file\n");
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The value texts of `pdxtool dump` in both formats, on tables the tests write themselves.
+#include <cmath>
+#include <limits>
+
+#include "tests/tools/PdxtoolTestSupport.h"
+#include "tests/tools/TableFixture.h"
+
+namespace {
+
+using namespace pdxtooltest;
+
+// Writes a table into a fresh folder and runs pdxtool on it.
+class FixtureTable {
+ public:
+  FixtureTable(const std::vector<TFixtureField>& fields, const std::vector<Bytes>& records,
+               const std::string& driver = "ascii")
+      : path_(dir_.file("t.db")) {
+    testsupport::WriteFileBytes(path_, BuildTable(fields, records, driver));
+  }
+  const std::string& path() const { return path_; }
+  testsupport::RunResult Run(std::vector<std::string> args) const {
+    args.push_back(path_);
+    return Pdxtool(args);
+  }
+
+ private:
+  testsupport::TempDir dir_;
+  std::string path_;
+};
+
+const std::vector<TFixtureField> kEveryType = {
+    {"Name", 0x01, 16},  {"Short", 0x03, 2}, {"Long", 0x04, 4}, {"Auto", 0x16, 4},
+    {"Number", 0x06, 8}, {"Money", 0x05, 8}, {"Flag", 0x09, 1}, {"Day", 0x02, 4},
+    {"Clock", 0x14, 4},  {"Stamp", 0x15, 8}, {"Raw", 0x18, 4},  {"Note", 0x0C, 20},
+    {"Bin", 0x0D, 20},
+};
+
+std::vector<Bytes> EveryTypeRecords() {
+  return {
+      Concat({Alpha("Tom, \"T\"\\\x01", 16), Short(-1), Long(100), Long(7), Double(-0.5),
+              Double(1234.56), Logical(true), Long(731947), Long(45000000),
+              Double(731947.0 * 86400000 + 45000250), Bytes{0x00, 0xFF, 0x10, 0xAB},
+              LeaderBlob("a,b\r\nc", 20), LeaderBlob(std::string_view("\0\1\2", 3), 20)}),
+      Blank(121),
+      Concat({Alpha("ABCDEFGHIJKLMNOP", 16), Short(0), Long(-2147483647), Long(1), Double(0),
+              Double(-0.01), Logical(false), Long(1), Long(86399999), Double(86400000),
+              Bytes{0, 0, 0, 1}, LeaderBlob("x", 20), LeaderBlob("\xFF\xFE", 20)}),
+  };
+}
+
+TEST(DumpFormat, JsonLinesValueTexts) {
+  FixtureTable table(kEveryType, EveryTypeRecords());
+  auto r = table.Run({"dump", "--format", "jsonl"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "{\"Name\":\"Tom, \\\"T\\\"\\\\\\u0001\",\"Short\":-1,\"Long\":100,\"Auto\":7,"
+            "\"Number\":-0.5,\"Money\":1234.56,\"Flag\":true,\"Day\":\"2005-01-01\","
+            "\"Clock\":\"12:30:00.000\",\"Stamp\":\"2005-01-01T12:30:00.250\","
+            "\"Raw\":\"00ff10ab\",\"Note\":\"a,b\\u000d\\u000ac\",\"Bin\":\"AAEC\"}\n"
+            "{\"Name\":null,\"Short\":null,\"Long\":null,\"Auto\":null,\"Number\":null,"
+            "\"Money\":null,\"Flag\":null,\"Day\":null,\"Clock\":null,\"Stamp\":null,"
+            "\"Raw\":null,\"Note\":null,\"Bin\":null}\n"
+            "{\"Name\":\"ABCDEFGHIJKLMNOP\",\"Short\":0,\"Long\":-2147483647,\"Auto\":1,"
+            "\"Number\":0,\"Money\":-0.01,\"Flag\":false,\"Day\":\"0001-01-01\","
+            "\"Clock\":\"23:59:59.999\",\"Stamp\":\"0001-01-02T00:00:00.000\","
+            "\"Raw\":\"00000001\",\"Note\":\"x\",\"Bin\":\"//4=\"}\n");
+  // Every line is JSON that reads back to the same values.
+  const auto lines = ParseJsonLines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["Name"], "Tom, \"T\"\\\x01");
+  EXPECT_EQ(lines[0]["Note"], "a,b\r\nc");
+}
+
+TEST(DumpFormat, CsvQuotingAndLineEnds) {
+  FixtureTable table(kEveryType, EveryTypeRecords());
+  auto r = table.Run({"dump", "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Name,Short,Long,Auto,Number,Money,Flag,Day,Clock,Stamp,Raw,Note,Bin\r\n"
+            "\"Tom, \"\"T\"\"\\\x01\",-1,100,7,-0.5,1234.56,true,2005-01-01,12:30:00.000,"
+            "2005-01-01T12:30:00.250,00ff10ab,\"a,b\r\nc\",AAEC\r\n"
+            ",,,,,,,,,,,,\r\n"
+            "ABCDEFGHIJKLMNOP,0,-2147483647,1,0,-0.01,false,0001-01-01,23:59:59.999,"
+            "0001-01-02T00:00:00.000,00000001,x,//4=\r\n");
+}
+
+TEST(DumpFormat, CsvQuotesFieldNamesAndEveryTrigger) {
+  const std::vector<TFixtureField> fields = {
+      {"a,b", 0x01, 8}, {"q\"", 0x01, 8}, {"cr", 0x01, 8}, {"lf", 0x01, 8}, {"plain", 0x01, 8}};
+  FixtureTable table(fields, {Concat({Alpha("1,2", 8), Alpha("say \"x\"", 8), Alpha("a\rb", 8),
+                                      Alpha("a\nb", 8), Alpha("a;b 'c'", 8)})});
+  auto r = table.Run({"dump", "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "\"a,b\",\"q\"\"\",cr,lf,plain\r\n"
+            "\"1,2\",\"say \"\"x\"\"\",\"a\rb\",\"a\nb\",a;b 'c'\r\n");
+}
+
+TEST(DumpFormat, EmptyTable) {
+  FixtureTable table({{"Id", 0x04, 4}, {"Name", 0x01, 10}}, {});
+  auto jsonl = table.Run({"dump"});
+  EXPECT_EQ(jsonl.status, 0) << jsonl.err;
+  EXPECT_EQ(jsonl.out, "");
+  auto csv = table.Run({"dump", "--format", "csv"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "Id,Name\r\n");
+}
+
+TEST(DumpFormat, NumbersAreShortestRoundTripWithAPoint) {
+  const struct {
+    double value;
+    const char* json;
+  } cases[] = {
+      {0.1, "0.1"},
+      {1.0 / 3, "0.3333333333333333"},
+      {-0.0, "-0"},
+      {123456.789, "123456.789"},
+      {1e21, "1e+21"},
+      {5e-324, "5e-324"},
+      {-1.7976931348623157e308, "-1.7976931348623157e+308"},
+      // JSON has no NaN or infinity.
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+  };
+  std::vector<Bytes> records;
+  std::string expected;
+  for (const auto& c : cases) {
+    records.push_back(Double(c.value));
+    expected += std::string("{\"N\":") + c.json + "}\n";
+  }
+  FixtureTable table({{"N", 0x06, 8}}, records);
+  auto r = table.Run({"dump"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+
+  // The user's locale, whatever its decimal separator, changes nothing.
+  auto german = testsupport::Run({"/bin/sh", "-c",
+                                  std::string("LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 exec '") +
+                                      PDXTOOL_PATH + "' dump '" + table.path() + "'"});
+  EXPECT_EQ(german.status, 0) << german.err;
+  EXPECT_EQ(german.out, expected);
+}
+
+TEST(DumpFormat, CodePageOfTextNamesAndMemos) {
+  // "Имя" and "Привет" in code page 866.
+  const std::vector<TFixtureField> fields = {{"\x88\xAC\xEF", 0x01, 10}, {"Memo", 0x0C, 20}};
+  const Bytes record =
+      Concat({Alpha("\x8F\xE0\xA8\xA2\xA5\xE2", 10), LeaderBlob("\x8F\xE0\xA8\xA2\xA5\xE2", 20)});
+  const std::string russian = "{\"Имя\":\"Привет\",\"Memo\":\"Привет\"}\n";
+  // The same bytes taken as Windows-1251.
+  const std::string untranslated = "{\"€¬п\":\"ЏаЁўҐв\",\"Memo\":\"ЏаЁўҐв\"}\n";
+  const struct {
+    const char* driver;
+    const char* codePage;
+    const std::string& expected;
+  } cases[] = {
+      {"cyrr", "auto", russian},
+      {"ascii", "Paradox_Cyrr_866", russian},
+      {"cyrr", "ascii_ANSI", untranslated},
+      {"NOSUCH", "auto", untranslated},
+  };
+  for (const auto& c : cases) {
+    FixtureTable table(fields, {record}, c.driver);
+    auto r = table.Run({"dump", "--codepage", c.codePage});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.expected) << c.driver << " " << c.codePage;
+  }
+
+  FixtureTable table(fields, {record}, "cyrr");
+  auto info = table.Run({"info", "--json"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  const Json j = Json::parse(info.out);
+  EXPECT_EQ(j["language_driver"], "cyrr");
+  EXPECT_EQ(j["fields"][0]["name"], "Имя");
+}
+
+TEST(DumpFormat, DamagedHeaderIsAnErrorNotACrash) {
+  const std::vector<TFixtureField> fields = {{"Id", 0x04, 4}, {"Name", 0x01, 10}};
+  const Bytes good = BuildTable(fields, {Concat({Long(1), Alpha("one", 10)})});
+  const std::size_t names = 120 + 2 * 2 + 4 + 4 * 2 + 79;
+  const struct {
+    const char* what;
+    std::function<Bytes()> make;
+  } cases[] = {
+      {"file shorter than its header", [&] { return Bytes(good.begin(), good.begin() + 50); }},
+      {"unknown version byte",
+       [&] {
+         Bytes b = good;
+         b[0x39] = 0x63;
+         return b;
+       }},
+      {"field names without terminators",
+       [&] {
+         Bytes b = good;
+         std::fill(b.begin() + names, b.begin() + 2048, 'A');
+         return b;
+       }},
+      {"header size smaller than the fixed header",
+       [&] {
+         Bytes b = good;
+         b[0x02] = 0x10;
+         b[0x03] = 0;
+         return b;
+       }},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("bad.db");
+    testsupport::WriteFileBytes(path, c.make());
+    for (const char* command : {"info", "dump"}) {
+      auto r = Pdxtool({command, path});
+      EXPECT_EQ(r.status, 2) << c.what << ": " << command;
+      EXPECT_EQ(r.err.rfind("pdxtool: " + path + ": ", 0), 0u) << c.what << ": " << r.err;
+      EXPECT_EQ(r.out, "") << c.what << ": " << command;
+    }
+  }
+}
+
+}  // namespace
