@@ -41,19 +41,34 @@ std::string FormatDateTimeText(std::string_view format, TDateTime value) {
     const std::size_t run = RunLength(format, i);
     const int width = run >= 2 ? 2 : 1;
     switch (c | 0x20) {
-      case 'd': AppendNumber(out, dayOfMonth, width); break;
-      case 'm': AppendNumber(out, month, width); break;
-      case 'h': AppendNumber(out, hour, width); break;
-      case 'n': AppendNumber(out, minute, width); break;
-      case 's': AppendNumber(out, second, width); break;
+      case 'd':
+        AppendNumber(out, dayOfMonth, width);
+        break;
+      case 'm':
+        AppendNumber(out, month, width);
+        break;
+      case 'h':
+        AppendNumber(out, hour, width);
+        break;
+      case 'n':
+        AppendNumber(out, minute, width);
+        break;
+      case 's':
+        AppendNumber(out, second, width);
+        break;
       case 'y':
-        if (run >= 3) AppendNumber(out, year, 4);
-        else AppendNumber(out, year % 100, 2);
+        if (run >= 3)
+          AppendNumber(out, year, 4);
+        else
+          AppendNumber(out, year % 100, 2);
         break;
       default:
-        if (c == '/') out += locale.DateSeparator;
-        else if (c == ':') out += locale.TimeSeparator;
-        else out += c;
+        if (c == '/')
+          out += locale.DateSeparator;
+        else if (c == ':')
+          out += locale.TimeSeparator;
+        else
+          out += c;
         i += 1;
         continue;
     }

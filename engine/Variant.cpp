@@ -41,9 +41,12 @@ bool ParseFloat(std::string_view text, double& value) {
     const bool digit = c >= '0' && c <= '9';
     const bool sign = c == '-' || c == '+';
     const bool exponent = c == 'e' || c == 'E';
-    if (c == separator) plain += '.';
-    else if (digit || sign || exponent) plain += c;
-    else return false;
+    if (c == separator)
+      plain += '.';
+    else if (digit || sign || exponent)
+      plain += c;
+    else
+      return false;
   }
   const char* end = plain.data() + plain.size();
   auto [ptr, ec] = std::from_chars(plain.data(), end, value);
@@ -72,15 +75,22 @@ Variant Variant::FromArray(std::vector<Variant> elements) {
   return result;
 }
 
-Variant::Kind Variant::GetKind() const { return static_cast<Kind>(value_.index()); }
+Variant::Kind Variant::GetKind() const {
+  return static_cast<Kind>(value_.index());
+}
 
 std::int64_t Variant::AsInteger() const {
   switch (GetKind()) {
-    case Kind::Null: return 0;
-    case Kind::Integer: return std::get<std::int64_t>(value_);
-    case Kind::Float: return RoundToInteger(std::get<double>(value_));
-    case Kind::Boolean: return std::get<bool>(value_) ? 1 : 0;
-    case Kind::DateTime: return RoundToInteger(std::get<DateTimeValue>(value_).value);
+    case Kind::Null:
+      return 0;
+    case Kind::Integer:
+      return std::get<std::int64_t>(value_);
+    case Kind::Float:
+      return RoundToInteger(std::get<double>(value_));
+    case Kind::Boolean:
+      return std::get<bool>(value_) ? 1 : 0;
+    case Kind::DateTime:
+      return RoundToInteger(std::get<DateTimeValue>(value_).value);
     case Kind::String: {
       const std::string& text = std::get<std::string>(value_);
       std::int64_t integer = 0;
@@ -89,32 +99,41 @@ std::int64_t Variant::AsInteger() const {
       if (ParseFloat(text, number)) return RoundToInteger(number);
       break;
     }
-    case Kind::Array: break;
+    case Kind::Array:
+      break;
   }
   CannotConvert("integer");
 }
 
 double Variant::AsFloat() const {
   switch (GetKind()) {
-    case Kind::Null: return 0;
-    case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(value_));
-    case Kind::Float: return std::get<double>(value_);
-    case Kind::Boolean: return std::get<bool>(value_) ? 1 : 0;
-    case Kind::DateTime: return std::get<DateTimeValue>(value_).value;
+    case Kind::Null:
+      return 0;
+    case Kind::Integer:
+      return static_cast<double>(std::get<std::int64_t>(value_));
+    case Kind::Float:
+      return std::get<double>(value_);
+    case Kind::Boolean:
+      return std::get<bool>(value_) ? 1 : 0;
+    case Kind::DateTime:
+      return std::get<DateTimeValue>(value_).value;
     case Kind::String: {
       double number = 0;
       if (ParseFloat(std::get<std::string>(value_), number)) return number;
       break;
     }
-    case Kind::Array: break;
+    case Kind::Array:
+      break;
   }
   CannotConvert("float");
 }
 
 bool Variant::AsBoolean() const {
   switch (GetKind()) {
-    case Kind::Null: return false;
-    case Kind::Boolean: return std::get<bool>(value_);
+    case Kind::Null:
+      return false;
+    case Kind::Boolean:
+      return std::get<bool>(value_);
     case Kind::String: {
       const std::string_view text = Trimmed(std::get<std::string>(value_));
       if (AnsiCompareText(text, "True") == 0) return true;
@@ -123,20 +142,29 @@ bool Variant::AsBoolean() const {
       if (ParseFloat(text, number)) return number != 0;
       CannotConvert("boolean");
     }
-    case Kind::Array: CannotConvert("boolean");
-    default: return AsFloat() != 0;
+    case Kind::Array:
+      CannotConvert("boolean");
+    default:
+      return AsFloat() != 0;
   }
 }
 
 std::string Variant::AsString() const {
   switch (GetKind()) {
-    case Kind::Null: return {};
-    case Kind::Integer: return IntToStr(std::get<std::int64_t>(value_));
-    case Kind::Float: return FloatToStr(std::get<double>(value_));
-    case Kind::Boolean: return std::get<bool>(value_) ? "True" : "False";
-    case Kind::String: return std::get<std::string>(value_);
-    case Kind::DateTime: return DateTimeToStr(std::get<DateTimeValue>(value_).value);
-    case Kind::Array: break;
+    case Kind::Null:
+      return {};
+    case Kind::Integer:
+      return IntToStr(std::get<std::int64_t>(value_));
+    case Kind::Float:
+      return FloatToStr(std::get<double>(value_));
+    case Kind::Boolean:
+      return std::get<bool>(value_) ? "True" : "False";
+    case Kind::String:
+      return std::get<std::string>(value_);
+    case Kind::DateTime:
+      return DateTimeToStr(std::get<DateTimeValue>(value_).value);
+    case Kind::Array:
+      break;
   }
   CannotConvert("string");
 }

@@ -1,0 +1,75 @@
+#include "dataset/StringField.h"
+
+#include <cstring>
+
+#include "engine/DsValues.h"
+
+TStringField::TStringField(TComponent* owner, int size, TFieldType dataType)
+    : TField(owner, dataType, size) {}
+
+bool TStringField::GetValue(std::string& value) const {
+  value.assign(static_cast<std::size_t>(DataSize()), '\0');
+  const bool present = GetData(value.data());
+  value.resize(present ? std::strlen(value.c_str()) : 0);
+  return present;
+}
+
+std::string TStringField::AsString() const {
+  std::string value;
+  GetValue(value);
+  return value;
+}
+
+std::int32_t TStringField::AsInteger() const {
+  const std::string text = AsString();
+  if (text.empty()) return 0;
+  const std::int64_t v = TextToInteger(text);
+  if (v < INT32_MIN || v > INT32_MAX) InvalidValue(text);
+  return static_cast<std::int32_t>(v);
+}
+
+double TStringField::AsFloat() const {
+  const std::string text = AsString();
+  return text.empty() ? 0 : TextToFloat(text);
+}
+
+// The first letter decides, as "T"/"F" and "Y"/"N" texts are stored.
+bool TStringField::AsBoolean() const {
+  const std::string text = AsString();
+  if (text.empty()) return false;
+  switch (text[0]) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+      return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+      return false;
+    default:
+      InvalidValue(text);
+  }
+}
+
+Variant TStringField::AsVariant() const {
+  std::string value;
+  if (!GetValue(value)) return {};
+  return Variant(std::move(value));
+}
+
+void TStringField::SetAsString(const std::string& value) {
+  const std::string text = value.substr(0, static_cast<std::size_t>(Size()));
+  SetData(text.c_str());
+}
+
+void TStringField::SetAsInteger(std::int32_t value) {
+  SetAsString(IntToStr(value));
+}
+void TStringField::SetAsBoolean(bool value) {
+  SetAsString(value ? "T" : "F");
+}
+void TStringField::SetAsFloat(double value) {
+  SetAsString(FloatToStr(value));
+}
