@@ -87,6 +87,8 @@ class TDsCustomHandle {
   virtual TEngineCode Locate(const std::string& keyFields, const Variant& keyValues,
                              std::uint8_t options);
 
+  // Copies record n's image out of the cache and makes its slot the current image; 15 when n is
+  // not cached.
   TEngineCode ReadFromCache(std::int32_t n, std::uint8_t* image);
   bool IsCached(std::int32_t n) const { return CacheFirst <= n && n < CacheFirst + CacheCount; }
   TEngineCode WriteToCache(std::int32_t n, const std::uint8_t* image);
@@ -94,7 +96,9 @@ class TDsCustomHandle {
   void AllocCache(std::int32_t capacity);
   void FreeCache();
   // Installs a filter and checks it once; raises Exception("Invalid filter expression.") when
-  // the check evaluates to the invalid value (the text and options stay installed).
+  // the check evaluates to the invalid value (the text and options stay installed). Before any
+  // record has been read the check sees the table's first record, read aside without moving the
+  // cursor; on an empty table there is nothing to check against and the text installs.
   TEngineCode SetFilter(const std::string& text, std::uint8_t options);
   TEngineCode ClearFilter();
   void SetCodePage(std::uint8_t index);
@@ -102,7 +106,19 @@ class TDsCustomHandle {
   void FromFileCharset(void* buffer, std::size_t n) const;
 
  protected:
+  // Seeks the file to the current record before it is rewritten; 27 when the cursor stands on
+  // no record. A layout whose offsets depend on what is cached overrides it.
+  virtual TEngineCode SeekCurrent();
+  // Reads the table's first record into `image` without touching the cache or the position;
+  // 30 when the table has none.
+  virtual TEngineCode ReadFirstImage(std::uint8_t* image);
   // Loads the cache with the images that start at record s (the base's own layout).
   TEngineCode LoadCacheAt(std::int32_t s);
+  // The image of Current, from the cache or from the block starting at `start`.
+  TEngineCode FetchCurrent(std::uint8_t* image, std::int32_t start);
   TEngineCode WriteImage(const std::uint8_t* image);
+  void FillInfo(const std::uint8_t* image, TRecInfo* info);
+  bool IsCreating() const { return (OpenMode & fmCreate) == fmCreate; }
+
+  bool ImageRead = false;  // CurrentImage holds a record read from the file
 };

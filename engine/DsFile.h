@@ -10,9 +10,9 @@
 enum : std::uint32_t {
   fmOpenRead = 0x0000,
   fmOpenReadWrite = 0x0002,
-  fmShareExclusive = 0x0010,  // no other process may hold the file open exclusively
-  fmShareDenyNone = 0x0040,
-  fmCreate = 0xFF00,  // create the file anew (an existing file is emptied)
+  fmShareExclusive = 0x0010,  // nobody else may hold the file open
+  fmShareDenyNone = 0x0040,   // others may open it too, unless one holds it exclusively
+  fmCreate = 0xFF00,          // create the file anew, read-write (an existing file is emptied)
 };
 
 class TDsFile {

@@ -9,6 +9,7 @@
 #include "engine/DsFile.h"
 #include "engine/DsTypes.h"
 
+class TDsCustomField;
 class TPdxHandle;
 
 class TPdxBlobHandle {
@@ -19,8 +20,15 @@ class TPdxBlobHandle {
   std::array<std::uint8_t, 21> MbHeader{};
   TDsFile MbFileHandle;
 
-  // Field numbers count from 1.
+  // Field numbers count from 1; 45 for a number naming no field, 26 for a field that is no
+  // blob. The size is the length stored in the record's blob reference.
   TEngineCode GetBlobSize(const std::uint8_t* record, int fieldNumber, std::uint32_t& size);
+  // Copies up to count bytes of the blob from `offset` on; memos are translated from the table's
+  // code page. 3 when the ".mb" file cannot be sought (also when it is missing), 4 when it
+  // cannot be read.
   TEngineCode GetBlob(const std::uint8_t* record, int fieldNumber, std::uint32_t offset,
                       std::uint32_t count, void* destination, std::uint32_t& bytesRead);
+
+ private:
+  TEngineCode Slot(int fieldNumber, TDsCustomField*& field) const;
 };

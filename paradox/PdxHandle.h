@@ -1,6 +1,7 @@
 // TPdxHandle: the cursor over one Paradox table. Records live in a doubly linked chain of data
 // blocks; the cache holds exactly one block, and navigation walks the chain. Every walk checks
-// block numbers against the file and stops on a loop, so a damaged chain ends in an engine code.
+// block numbers against the file and stops on a loop, so a damaged chain ends in an engine code
+// (57 "Invalid block") instead of running forever or reading outside the file.
 #pragma once
 
 #include <cstdint>
@@ -12,29 +13,42 @@
 
 class TPdxHeader;
 class TPdxBlobHandle;
+struct TPdxTableDef;
 
 // Bookmark: CurrentBlock, CacheFirst, Current, each 32-bit.
 constexpr int kPdxBookmarkSize = 12;
 
+// The file beside a table with the extension `ext` (".px", ".mb"). Names differ only in case on
+// the volumes these tables come from, so an existing file of either case is taken, the case of
+// the table's own extension first.
+std::string PdxCompanionPath(const std::string& tablePath, const std::string& ext);
+
 class TPdxHandle : public TDsCustomHandle {
  public:
+  // Opens the table, or with the create marker in byte 0 of the open descriptor creates it
+  // anew from `newTable` (45 in OpenResult when none is given). Byte 10 of the descriptor is
+  // the table's code page.
   TPdxHandle(const std::string& fileName, bool readOnly, bool exclusive,
-             const std::uint8_t* openDescriptor);
+             const std::uint8_t* openDescriptor, const TPdxTableDef* newTable = nullptr);
   ~TPdxHandle() override;
 
-  TDsFile PxFileHandle;
+  TDsFile PxFileHandle;  // the primary index beside the table: held open, never read or written
   std::unique_ptr<TPdxBlobHandle> BlobReader;
-  std::int32_t CurrentBlock = 0;
+  std::int32_t CurrentBlock = 0;  // 0 before the first block, last block + 1 after the last
   std::int32_t NextBlock = 0;
   std::int32_t PrevBlock = 0;
 
   TPdxHeader* PdxHeader() const;
   std::int32_t GetRecordSize() const;
+  // How the companion files open: as the table, except that creating a table never creates or
+  // empties them.
+  std::uint32_t CompanionOpenMode() const;
 
   std::int32_t DeletedCount() override { return 0; }
   std::int32_t RecordCount() override;
   std::int32_t RecordSize() override;
   std::uint8_t RecordStatus(const std::uint8_t*) override { return 0; }
+  // Status 3 removes the current record from its block on disk; other values do nothing.
   TEngineCode WriteStatus(std::uint8_t status) override;
   void SetImageStatus(std::uint8_t*, std::uint8_t) override {}
   void SetTableLevel(std::int16_t level) override;
@@ -52,6 +66,34 @@ class TPdxHandle : public TDsCustomHandle {
   void GetBookmark(std::uint8_t* bookmark) const;
   TEngineCode SetBookmark(const std::uint8_t* bookmark);
   // Loads data block n into the cache; the caller has set Current to the block's first record
-  // (moving forward) or its last (moving backward). Answers 0 or an engine code.
+  // (moving forward, n = NextBlock) or its last (moving backward). Answers 0, 57 for a block
+  // outside the file, a loop or an impossible offset field, 3 or 4 for a failed seek or read;
+  // after a failure no block is cached.
   TEngineCode LoadBlock(std::int32_t n);
+
+ protected:
+  TEngineCode SeekCurrent() override;
+  TEngineCode ReadFirstImage(std::uint8_t* image) override;
+
+ private:
+  TEngineCode CreateTable(const TPdxTableDef& def);
+  void OpenCompanions();
+  // Brings record Current into the cache; 0, 15 when the chain ends first, or a load's code.
+  TEngineCode FetchRecord(std::uint8_t* image);
+  TEngineCode LoadBlockDir(std::int32_t n, bool forward);
+  void ForgetBlock();
+  // Writes one 16-bit field of a block header (0 next, 2 previous, 4 offset field).
+  TEngineCode WriteBlockField(std::int32_t block, int field, std::int32_t value);
+  TEngineCode WriteBlockHeader(std::int32_t block, std::int32_t next, std::int32_t prev,
+                               std::int32_t records);
+  TEngineCode WriteAt(std::int64_t offset, const void* data, std::size_t size);
+  TEngineCode AppendBlock(const std::uint8_t* image);
+  TEngineCode TakeFreeBlock(const std::uint8_t* image);
+  TEngineCode FreeCurrentBlock();
+
+  bool BlockLoaded = false;  // the cache holds CurrentBlock
+  // Loads in one direction since the cursor was last placed: more than the file has blocks
+  // means the chain loops.
+  std::int32_t WalkLoads = 0;
+  int WalkDirection = 0;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/DsCustomHeader.h"
+#include "paradox/DsCP.h"
 
 // Version class of a file version byte: 1 (3), 2 (4), 3 (5-9), 4 (10, 11), 5 (12), else 0.
 int PdxVersionClass(std::uint8_t fileVersion);
@@ -16,6 +17,8 @@ class TPdxHeader : public TDsCustomHeader {
  public:
   static constexpr int kFixedSize = 88;
   static constexpr int kExtensionSize = 32;
+  // The most records a file can hold: 65535 blocks of 32K, one byte per record.
+  static constexpr std::int64_t kMaxRecordCount = 0xFFFFLL * (32 * 1024 - 6);
 
   TPdxHeader(TDsCustomHandle* handle, TDsFile* fileHandle);
 
@@ -40,6 +43,8 @@ class TPdxHeader : public TDsCustomHeader {
   void SetFileVersion(std::uint8_t v) { Image[0x39] = v; }
   void SetAutoIncValue(std::uint32_t v) { Set32(0x49, v); }
   void SetFreeBlock(std::uint16_t v) { Set16(0x4D, v); }
+  // Both version words of the extension (set with the file version byte by a table level).
+  void SetVersionWords(std::uint16_t word);
   void IncrementAppendedBlocks() { Set16(0x3A, static_cast<std::uint16_t>(Get16(0x3A) + 1)); }
   // File offset of block n (from 1).
   std::int64_t BlockOffset(int n) const {
@@ -61,7 +66,9 @@ class TPdxHeader : public TDsCustomHeader {
   std::uint16_t GetRecordSize() override { return Get16(0x00); }
   void SetRecordSize(std::uint16_t size) override { Set16(0x00, size); }
   std::int32_t GetRecordCount() override { return static_cast<std::int32_t>(Get32(0x06)); }
-  void SetRecordCount(std::int32_t count) override { Set32(0x06, static_cast<std::uint32_t>(count)); }
+  void SetRecordCount(std::int32_t count) override {
+    Set32(0x06, static_cast<std::uint32_t>(count));
+  }
   int GetFixedHeaderSize() override;
   // Whether the header names a table password (class 1-2: the word at 0x25; 3 and above: the
   // 32-bit word at 0x5C). Such a table cannot be read without decryption.
@@ -71,7 +78,15 @@ class TPdxHeader : public TDsCustomHeader {
   void ComputeFieldOffsets() override;
   bool IsVersionSupported() override { return VersionClass() != 0; }
 
+  // Refuses, with 48, a header whose sizes cannot describe a readable file: block size 0, a
+  // header shorter than its fixed part, a record size of 0 or beyond a block's record area,
+  // a negative or impossible record count.
+  TEngineCode CheckLayout();
+  // Records one data block holds.
+  std::int32_t BlockCapacity() { return (BlockSize() - 6) / GetRecordSize(); }
+
  private:
+  CP_TYPE TableCodePage() const;
   std::uint16_t GetHeaderSizeValue() const { return Get16(0x02); }
   std::uint16_t Get16(int offset) const;
   std::uint32_t Get32(int offset) const;

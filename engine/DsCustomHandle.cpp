@@ -1,0 +1,307 @@
+#include "engine/DsCustomHandle.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/DsConsts.h"
+#include "engine/DsErrors.h"
+#include "filter/DsDbParser.h"
+#include "paradox/DsCP.h"
+
+TDsCustomHandle::TDsCustomHandle(const std::string& fileName, bool readOnly, bool exclusive,
+                                 const std::uint8_t* openDescriptor)
+    : FileName(fileName), ReadOnly(readOnly), Exclusive(exclusive) {
+  FilterParser = std::make_unique<TDsDbParser>(this);
+  const std::uint32_t share = exclusive ? fmShareExclusive : fmShareDenyNone;
+  if (openDescriptor && openDescriptor[0] != 0)
+    OpenMode = fmCreate | share;
+  else
+    OpenMode = (readOnly ? fmOpenRead : fmOpenReadWrite) | share;
+  OpenResult = OpenFile();
+}
+
+TDsCustomHandle::~TDsCustomHandle() {
+  FilterParser.reset();
+  OpenResult = CloseFile();
+}
+
+TEngineCode TDsCustomHandle::OpenFile() {
+  // Creating empties the file, which a read-only cursor must never do.
+  if (IsCreating() && ReadOnly)
+    OpenResult = ecTableReadOnly;
+  else
+    OpenResult = FileHandle.Open(FileName, OpenMode) ? ecOk : ecCannotOpenFile;
+  return OpenResult;
+}
+
+TEngineCode TDsCustomHandle::CloseFile() {
+  FileHandle.Close();
+  return ecOk;
+}
+
+bool TDsCustomHandle::IsEncrypted() {
+  return Header && Header->IsEncrypted();
+}
+
+// --- cache ---------------------------------------------------------------------------------
+
+void TDsCustomHandle::AllocCache(std::int32_t capacity) {
+  CacheCapacity = std::max(capacity, 1);
+  CacheSize = RecordSize() * CacheCapacity;
+  Cache.assign(static_cast<std::size_t>(CacheSize), 0);
+  CurrentImage = Cache.data();
+  CacheFirst = 0;
+  CacheCount = 0;
+  ImageRead = false;
+}
+
+void TDsCustomHandle::FreeCache() {
+  Cache.clear();
+  Cache.shrink_to_fit();
+  CurrentImage = nullptr;
+  CacheSize = CacheCapacity = CacheCount = 0;
+}
+
+TEngineCode TDsCustomHandle::ReadFromCache(std::int32_t n, std::uint8_t* image) {
+  if (!IsCached(n)) return ecRecordNotFound;
+  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
+  std::memcpy(image, slot, static_cast<std::size_t>(RecordSize()));
+  CurrentImage = slot;
+  ImageRead = true;
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::WriteToCache(std::int32_t n, const std::uint8_t* image) {
+  if (!IsCached(n)) return ecRecordNotFound;
+  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
+  std::memmove(slot, image, static_cast<std::size_t>(RecordSize()));
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::CacheDelete(std::int32_t n) {
+  if (!IsCached(n)) return ecRecordNotFound;
+  SetImageStatus(Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize(), 3);
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::CacheRecall(std::int32_t n) {
+  if (!IsCached(n)) return ecRecordNotFound;
+  SetImageStatus(Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize(), 0);
+  return ecOk;
+}
+
+// --- positioning and reading (records one after another after the header) -------------------
+
+std::int64_t TDsCustomHandle::RecordOffset(std::int32_t n) {
+  return Header->GetHeaderSize() + static_cast<std::int64_t>(RecordSize()) * (n - 1);
+}
+
+TEngineCode TDsCustomHandle::GoBeforeFirst() {
+  Current = 0;
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::GoAfterLast() {
+  Current = RecordCount() + 1;
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::GoToRecord(std::int32_t n) {
+  Current = n;
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::LoadCacheAt(std::int32_t s) {
+  if (!FileHandle.Seek(RecordOffset(s))) return ecCannotSeekFile;
+  std::int64_t got = Cache.empty() ? 0 : FileHandle.Read(Cache.data(), Cache.size());
+  CacheFirst = s;
+  CacheCount = got > 0 ? static_cast<std::int32_t>(got / RecordSize()) : 0;
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::FetchCurrent(std::uint8_t* image, std::int32_t start) {
+  if (ReadFromCache(Current, image) == ecOk) return ecOk;
+  if (TEngineCode code = LoadCacheAt(start)) return code;
+  return ReadFromCache(Current, image);
+}
+
+void TDsCustomHandle::FillInfo(const std::uint8_t* image, TRecInfo* info) {
+  if (!info) return;
+  info->RecordNumber = Current;
+  info->Status = RecordStatus(image);
+  info->Deleted = info->Status == 3 ? 1 : 0;
+}
+
+TEngineCode TDsCustomHandle::ReadCurrent(std::uint8_t* image, TRecInfo* info) {
+  if (RecordCount() < Current) return ecEndOfFile;
+  if (Current < 1) return ecBeginOfFile;
+  TEngineCode code = FetchCurrent(image, Current);
+  if (code == ecRecordNotFound) return ecEndOfFile;
+  if (code != ecOk) return code;
+  FillInfo(image, info);
+  code = RecordStatus(image) == 3 ? ecRecordDeleted : ecOk;
+  return FilterAccepts() ? code : TEngineCode{ecEndOfFile};
+}
+
+TEngineCode TDsCustomHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
+  for (;;) {
+    if (Current <= RecordCount()) ++Current;
+    if (Current > RecordCount()) return ecEndOfFile;
+    TEngineCode code = FetchCurrent(image, Current);
+    if (code == ecRecordNotFound) return ecEndOfFile;
+    if (code != ecOk) return code;
+    FillInfo(image, info);
+    if (RecordStatus(image) != 3 && FilterAccepts()) return ecOk;
+  }
+}
+
+TEngineCode TDsCustomHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
+  for (;;) {
+    if (Current > 0) --Current;
+    if (Current <= 0) return ecBeginOfFile;
+    // Backward reading loads the block that ends at the wanted record.
+    TEngineCode code = FetchCurrent(image, std::max(Current - CacheCapacity + 1, 1));
+    if (code == ecRecordNotFound) return ecBeginOfFile;
+    if (code != ecOk) return code;
+    FillInfo(image, info);
+    if (RecordStatus(image) != 3 && FilterAccepts()) return ecOk;
+  }
+}
+
+TEngineCode TDsCustomHandle::ReadFirstImage(std::uint8_t* image) {
+  if (RecordCount() < 1) return ecEndOfFile;
+  if (!FileHandle.Seek(RecordOffset(1))) return ecCannotSeekFile;
+  const auto size = static_cast<std::size_t>(RecordSize());
+  return FileHandle.Read(image, size) == static_cast<std::int64_t>(size) ? ecOk : ecEndOfFile;
+}
+
+// --- writing --------------------------------------------------------------------------------
+
+TEngineCode TDsCustomHandle::SeekCurrent() {
+  if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
+  return FileHandle.Seek(RecordOffset(Current)) ? ecOk : ecCannotSeekFile;
+}
+
+TEngineCode TDsCustomHandle::WriteImage(const std::uint8_t* image) {
+  const auto size = static_cast<std::size_t>(RecordSize());
+  return FileHandle.Write(image, size) == static_cast<std::int64_t>(size) ? ecOk
+                                                                          : ecCannotWriteFile;
+}
+
+TEngineCode TDsCustomHandle::WriteCurrent(const std::uint8_t* image) {
+  if (ReadOnly) return ecTableReadOnly;
+  if (TEngineCode code = SeekCurrent()) return code;
+  if (TEngineCode code = WriteImage(image)) return code;
+  WriteToCache(Current, image);
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::AppendRecord(const std::uint8_t* image, bool writeHeader) {
+  if (ReadOnly) return ecTableReadOnly;
+  if (!FileHandle.Seek(RecordOffset(RecordCount() + 1))) return ecCannotSeekFile;
+  if (TEngineCode code = WriteImage(image)) return code;
+  Header->SetRecordCount(Header->GetRecordCount() + 1);
+  Current = RecordCount();
+  // The cache grows only while it ends right before the new record; otherwise it restarts there.
+  if (CacheCount > 0 && CacheCount < CacheCapacity && CacheFirst + CacheCount == Current) {
+    ++CacheCount;
+  } else {
+    CacheFirst = Current;
+    CacheCount = 1;
+  }
+  WriteToCache(Current, image);
+  return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
+}
+
+TEngineCode TDsCustomHandle::DeleteCurrent(bool writeHeader) {
+  if (ReadOnly) return ecTableReadOnly;
+  if (TEngineCode code = SeekCurrent()) return code;
+  if (TEngineCode code = WriteStatus(3)) return code;
+  CacheDelete(Current);
+  Header->SetDeletedCount(Header->GetDeletedCount() + 1);
+  return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
+}
+
+TEngineCode TDsCustomHandle::RecallCurrent(bool writeHeader) {
+  if (ReadOnly) return ecTableReadOnly;
+  if (TEngineCode code = SeekCurrent()) return code;
+  if (TEngineCode code = WriteStatus(0)) return code;
+  CacheRecall(Current);
+  Header->SetDeletedCount(Header->GetDeletedCount() - 1);
+  return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
+}
+
+// --- filter ---------------------------------------------------------------------------------
+
+namespace {
+
+// Points the cursor's current image elsewhere for the life of the object.
+class TImageSwap {
+ public:
+  TImageSwap(std::uint8_t*& slot, std::uint8_t* image) : slot_(slot), saved_(slot) {
+    slot_ = image;
+  }
+  ~TImageSwap() { slot_ = saved_; }
+  TImageSwap(const TImageSwap&) = delete;
+  TImageSwap& operator=(const TImageSwap&) = delete;
+
+ private:
+  std::uint8_t*& slot_;
+  std::uint8_t* saved_;
+};
+
+}  // namespace
+
+TEngineCode TDsCustomHandle::SetFilter(const std::string& text, std::uint8_t options) {
+  FilterParser->SetText(text);
+  FilterParser->SetOptions(options);
+  FilterParser->Tokenize();
+  TDsFilterResult result;
+  if (ImageRead || !Header) {
+    result = FilterParser->Evaluate();
+  } else {
+    // Nothing read yet: the check must not see an uninitialised cache.
+    std::vector<std::uint8_t> first(static_cast<std::size_t>(std::max(RecordSize(), 1)));
+    if (ReadFirstImage(first.data()) != ecOk) return ecOk;
+    TImageSwap swap(CurrentImage, first.data());
+    result = FilterParser->Evaluate();
+  }
+  if (result == TDsFilterResult::Invalid) throw Exception(SInvalidFilterExpression);
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::ClearFilter() {
+  FilterParser->SetText({});
+  FilterParser->SetOptions(0);
+  return ecOk;
+}
+
+bool TDsCustomHandle::FilterAccepts() {
+  if (FilterParser->GetText().empty()) return true;
+  return FilterParser->Evaluate() == TDsFilterResult::True;
+}
+
+// --- code page ------------------------------------------------------------------------------
+
+void TDsCustomHandle::SetCodePage(std::uint8_t index) {
+  // An index naming no language driver keeps the current one.
+  if (index != CodePage && index < kCodePageCount) CodePage = index;
+}
+
+namespace {
+
+void Translate(void* buffer, std::size_t n, const std::uint8_t* table) {
+  if (!table) return;
+  auto* p = static_cast<std::uint8_t*>(buffer);
+  for (std::size_t i = 0; i < n; ++i) p[i] = table[p[i]];
+}
+
+}  // namespace
+
+void TDsCustomHandle::ToFileCharset(void* buffer, std::size_t n) const {
+  Translate(buffer, n, ToFileTable(static_cast<CP_TYPE>(CodePage)));
+}
+
+void TDsCustomHandle::FromFileCharset(void* buffer, std::size_t n) const {
+  Translate(buffer, n, FromFileTable(static_cast<CP_TYPE>(CodePage)));
+}

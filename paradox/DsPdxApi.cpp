@@ -1,0 +1,190 @@
+#include "paradox/DsPdxApi.h"
+
+#include <cstring>
+
+#include "engine/DsConsts.h"
+#include "paradox/PdxBlobHandle.h"
+#include "paradox/PdxField.h"
+#include "paradox/PdxHandle.h"
+#include "paradox/PdxHeader.h"
+#include "paradox/PdxTableDef.h"
+
+namespace {
+
+TDsCustomField* FieldOf(TPdxHandle* cursor, int fieldNumber) {
+  TDsCustomHeader* header = cursor->Header.get();
+  if (fieldNumber < 1 || fieldNumber > header->FieldCount()) return nullptr;
+  return header->FieldByIndex(fieldNumber - 1);
+}
+
+}  // namespace
+
+TEngineCode PdxOpenTable(const std::string& path, bool readOnly, bool exclusive,
+                         const std::uint8_t* parameters, TPdxHandle*& cursor,
+                         const TPdxTableDef* newTable) {
+  if (cursor) return ecInvalidHandle;
+  if (parameters && parameters[0] != 0 && !readOnly) {
+    // Refuse a bad definition while the old file is still intact.
+    if (!newTable) return ecInvalidParameter;
+    if (TEngineCode code = CheckTableDef(*newTable)) return code;
+  }
+  auto* made = new TPdxHandle(path, readOnly, exclusive, parameters, newTable);
+  TEngineCode code = made->OpenResult;
+  if (code != ecOk)
+    delete made;
+  else
+    cursor = made;
+  return code;
+}
+
+TEngineCode PdxCloseTable(TPdxHandle*& cursor) {
+  if (!cursor) return ecInvalidHandle;
+  delete cursor;
+  cursor = nullptr;
+  return ecOk;
+}
+
+TEngineCode PdxFirst(TPdxHandle* cursor) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->GoBeforeFirst();
+}
+
+TEngineCode PdxLast(TPdxHandle* cursor) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->GoAfterLast();
+}
+
+TEngineCode PdxGotoRecord(TPdxHandle* cursor, std::int32_t recordNumber) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->GoToRecord(recordNumber);
+}
+
+TEngineCode PdxGetBookmark(TPdxHandle* cursor, std::uint8_t* bookmark) {
+  if (!cursor) return ecInvalidHandle;
+  cursor->GetBookmark(bookmark);
+  return ecOk;
+}
+
+TEngineCode PdxSetBookmark(TPdxHandle* cursor, const std::uint8_t* bookmark) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->SetBookmark(bookmark);
+}
+
+TEngineCode PdxSetFilter(TPdxHandle* cursor, const std::string& expression, std::uint8_t options) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->SetFilter(expression, options);
+}
+
+TEngineCode PdxClearFilter(TPdxHandle* cursor) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->ClearFilter();
+}
+
+TEngineCode PdxGetRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->ReadCurrent(image, info);
+}
+
+TEngineCode PdxGetNextRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->ReadNext(image, info);
+}
+
+TEngineCode PdxGetPriorRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->ReadPrior(image, info);
+}
+
+TEngineCode PdxInitRecord(TPdxHandle* cursor, std::uint8_t* record) {
+  if (!cursor) return ecInvalidHandle;
+  std::memset(record, 0, static_cast<std::size_t>(cursor->GetRecordSize()));
+  for (auto& field : cursor->Header->Fields) field->SetData(nullptr, record);
+  return ecOk;
+}
+
+TEngineCode PdxAppendRecord(TPdxHandle* cursor, std::uint8_t* record) {
+  if (!cursor) return ecInvalidHandle;
+  if (cursor->ReadOnly) return ecTableReadOnly;
+  TPdxHeader* header = cursor->PdxHeader();
+  for (auto& field : header->Fields) {
+    if (field->GetFieldType() != ftAutoInc) continue;
+    const auto value = static_cast<std::int32_t>(header->AutoIncValue() + 1);
+    field->SetData(&value, record);
+    header->SetAutoIncValue(static_cast<std::uint32_t>(value));
+  }
+  TEngineCode code = cursor->AppendRecord(record, true);
+  if (code == ecOk) header->WriteHeader();
+  return code;
+}
+
+TEngineCode PdxInsertRecord(TPdxHandle* cursor, std::uint8_t* record) {
+  return PdxAppendRecord(cursor, record);
+}
+
+TEngineCode PdxModifyRecord(TPdxHandle* cursor, const std::uint8_t* record) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->WriteCurrent(record);
+}
+
+TEngineCode PdxDeleteRecord(TPdxHandle* cursor) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->DeleteCurrent(true);
+}
+
+TEngineCode PdxGetRecordCount(TPdxHandle* cursor, std::int32_t& count) {
+  if (!cursor) return ecInvalidHandle;
+  count = cursor->RecordCount() - cursor->DeletedCount();
+  return ecOk;
+}
+
+TEngineCode PdxGetField(TPdxHandle* cursor, int fieldNumber, const std::uint8_t* record,
+                        void* value, bool& isBlank) {
+  if (!cursor) return ecInvalidHandle;
+  TDsCustomField* field = FieldOf(cursor, fieldNumber);
+  if (!field) return ecInvalidParameter;
+  field->GetData(record, value, isBlank);
+  return ecOk;
+}
+
+TEngineCode PdxPutField(TPdxHandle* cursor, int fieldNumber, std::uint8_t* record,
+                        const void* value) {
+  if (!cursor) return ecInvalidHandle;
+  TDsCustomField* field = FieldOf(cursor, fieldNumber);
+  if (!field) return ecInvalidParameter;
+  field->SetData(value, record);
+  return ecOk;
+}
+
+TEngineCode PdxOpenBlob(TPdxHandle* cursor, std::uint8_t*, int, int) {
+  if (!cursor) return ecInvalidHandle;
+  return ecOk;
+}
+
+TEngineCode PdxGetBlobSize(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
+                           std::uint32_t& size) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->BlobReader->GetBlobSize(record, fieldNumber, size);
+}
+
+TEngineCode PdxGetBlob(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
+                       std::uint32_t offset, std::uint32_t count, void* destination,
+                       std::uint32_t& bytesRead) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->BlobReader->GetBlob(record, fieldNumber, offset, count, destination, bytesRead);
+}
+
+TEngineCode PdxPutBlob(TPdxHandle* cursor, std::uint8_t*, int, std::uint32_t, std::uint32_t,
+                       const void*) {
+  if (!cursor) return ecInvalidHandle;
+  return ecOk;
+}
+
+TEngineCode PdxTruncateBlob(TPdxHandle* cursor, std::uint8_t*, int, std::uint32_t) {
+  if (!cursor) return ecInvalidHandle;
+  return ecOk;
+}
+
+TEngineCode PdxCloseBlob(TPdxHandle* cursor, std::uint8_t*, int) {
+  if (!cursor) return ecInvalidHandle;
+  return ecOk;
+}

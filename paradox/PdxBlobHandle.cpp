@@ -1,0 +1,94 @@
+#include "paradox/PdxBlobHandle.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/DsConsts.h"
+#include "paradox/PdxHandle.h"
+#include "paradox/PdxHeader.h"
+
+namespace {
+
+constexpr int kReferenceSize = 10;
+constexpr std::uint32_t kOwnBlockIndex = 0xFF;
+constexpr int kOwnBlockData = 9;  // a blob's bytes after the start of its own block
+constexpr int kEntryTable = 12;   // the entry table after the start of a shared block
+constexpr int kEntrySize = 5;
+
+std::uint32_t Get32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool IsBlobField(TFieldType type) {
+  return type == ftMemo || type == ftBlob || type == ftFmtMemo || type == ftParadoxOle ||
+         type == ftGraphic;
+}
+
+}  // namespace
+
+TPdxBlobHandle::TPdxBlobHandle(TPdxHandle* owner) : Owner(owner) {
+  if (MbFileHandle.Open(PdxCompanionPath(owner->FileName, ".mb"), owner->CompanionOpenMode()) &&
+      MbFileHandle.Seek(0))
+    MbFileHandle.Read(MbHeader.data(), MbHeader.size());
+}
+
+TEngineCode TPdxBlobHandle::Slot(int fieldNumber, TDsCustomField*& field) const {
+  TDsCustomHeader* header = Owner->Header.get();
+  if (fieldNumber < 1 || fieldNumber > header->FieldCount()) return ecInvalidParameter;
+  field = header->FieldByIndex(fieldNumber - 1);
+  // A slot too narrow for its reference would put the reference before the slot.
+  if (!IsBlobField(field->GetFieldType()) || field->GetSize() < kReferenceSize)
+    return ecNotABlobField;
+  return ecOk;
+}
+
+TEngineCode TPdxBlobHandle::GetBlobSize(const std::uint8_t* record, int fieldNumber,
+                                        std::uint32_t& size) {
+  TDsCustomField* field = nullptr;
+  if (TEngineCode code = Slot(fieldNumber, field)) return code;
+  size = Get32(record + field->FieldOffset + field->GetSize() - kReferenceSize + 4);
+  return ecOk;
+}
+
+TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
+                                    std::uint32_t offset, std::uint32_t count, void* destination,
+                                    std::uint32_t& bytesRead) {
+  bytesRead = 0;
+  TDsCustomField* field = nullptr;
+  if (TEngineCode code = Slot(fieldNumber, field)) return code;
+  const bool translate = field->GetFieldType() == ftMemo || field->GetFieldType() == ftFmtMemo;
+  const std::uint8_t* slot = record + field->FieldOffset;
+  const std::uint32_t leader = field->GetSize() - kReferenceSize;
+  const std::uint8_t* reference = slot + leader;
+  const std::uint32_t locator = Get32(reference);
+  const std::uint32_t length = Get32(reference + 4);
+
+  // Never past the blob's end.
+  count = offset >= length ? 0 : std::min(count, length - offset);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  if (length <= leader) {
+    std::memcpy(out, slot + offset, count);
+    if (translate) Owner->FromFileCharset(out, count);
+    bytesRead = count;
+    return ecOk;
+  }
+  if (count == 0) return ecOk;
+
+  const std::int64_t block = locator & ~0xFFu;
+  const std::uint32_t index = locator & 0xFFu;
+  std::int64_t start = block + kOwnBlockData + offset;
+  if (index != kOwnBlockIndex) {
+    std::uint8_t entry[kEntrySize];
+    if (!MbFileHandle.Seek(block + kEntryTable + kEntrySize * static_cast<std::int64_t>(index)))
+      return ecCannotSeekFile;
+    if (MbFileHandle.Read(entry, sizeof entry) != kEntrySize) return ecCannotReadFile;
+    start = block + 16 * static_cast<std::int64_t>(entry[0]) + offset;
+  }
+  if (!MbFileHandle.Seek(start)) return ecCannotSeekFile;
+  const std::int64_t got = MbFileHandle.Read(out, count);
+  if (got < 0) return ecCannotReadFile;
+  bytesRead = static_cast<std::uint32_t>(got);
+  if (translate) Owner->FromFileCharset(out, bytesRead);
+  return ecOk;
+}

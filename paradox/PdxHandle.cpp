@@ -1,0 +1,517 @@
+#include "paradox/PdxHandle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/DsConsts.h"
+#include "paradox/DsCP.h"
+#include "paradox/PdxBlobHandle.h"
+#include "paradox/PdxField.h"
+#include "paradox/PdxHeader.h"
+#include "paradox/PdxTableDef.h"
+
+namespace {
+
+constexpr int kBlockHeaderSize = 6;
+constexpr int kNextField = 0, kPrevField = 2, kOffsetField = 4;
+constexpr std::int32_t kMaxBlocks = 0xFFFF;
+
+std::int32_t Get16(const std::uint8_t* p) {
+  return p[0] | p[1] << 8;
+}
+void Put16(std::uint8_t* p, std::int32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::string ToCase(std::string text, bool upper) {
+  for (char& c : text)
+    c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                : std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string PdxCompanionPath(const std::string& tablePath, const std::string& ext) {
+  const std::size_t slash = tablePath.find_last_of('/');
+  std::size_t dot = tablePath.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    dot = tablePath.size();
+  const std::string stem = tablePath.substr(0, dot);
+  const std::string own = tablePath.substr(dot);
+  const bool upperFirst = !own.empty() && own == ToCase(own, true) && own != ToCase(own, false);
+  const std::string first = stem + ToCase(ext, upperFirst);
+  const std::string second = stem + ToCase(ext, !upperFirst);
+  std::error_code ec;
+  if (!std::filesystem::exists(first, ec) && std::filesystem::exists(second, ec)) return second;
+  return first;
+}
+
+// --- construction ---------------------------------------------------------------------------
+
+TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusive,
+                       const std::uint8_t* openDescriptor, const TPdxTableDef* newTable)
+    : TDsCustomHandle(fileName, readOnly, exclusive, openDescriptor) {
+  if (OpenResult != ecOk) return;
+  SetCodePage(openDescriptor ? openDescriptor[kOpenDescriptorCodePage]
+                             : static_cast<std::uint8_t>(ascii_ANSI));
+  Header = std::make_unique<TPdxHeader>(this, &FileHandle);
+  if (!IsCreating()) {
+    OpenResult = Header->Open();
+  } else if (!newTable) {
+    OpenResult = ecInvalidParameter;
+  } else {
+    OpenResult = CheckTableDef(*newTable);
+    if (OpenResult == ecOk) OpenResult = CreateTable(*newTable);
+  }
+  if (OpenResult == ecOk) {
+    AllocCache(PdxHeader()->BlockCapacity());
+    BlobReader = std::make_unique<TPdxBlobHandle>(this);
+    OpenCompanions();
+  }
+  GoBeforeFirst();
+}
+
+TPdxHandle::~TPdxHandle() {
+  PxFileHandle.Close();
+  BlobReader.reset();
+  Header.reset();
+  FreeCache();
+  ClearFilter();
+}
+
+std::uint32_t TPdxHandle::CompanionOpenMode() const {
+  if (!IsCreating()) return OpenMode;
+  return fmOpenReadWrite | (OpenMode & (fmShareExclusive | fmShareDenyNone));
+}
+
+void TPdxHandle::OpenCompanions() {
+  PxFileHandle.Open(PdxCompanionPath(FileName, ".px"), CompanionOpenMode());
+}
+
+TEngineCode TPdxHandle::CreateTable(const TPdxTableDef& def) {
+  TPdxHeader* h = PdxHeader();
+  h->Image.fill(0);
+  SetTableLevel(def.Level);
+  h->SetBlockSizeUnits(def.BlockSizeUnits);
+  for (const TPdxFieldDef& fieldDef : def.Fields) {
+    const std::uint8_t pdxType = FieldTypeToPdxType(fieldDef.Type);
+    const auto size =
+        static_cast<std::uint8_t>(pdxType == pxfBCD ? fieldDef.Size : PdxSlotWidth(fieldDef));
+    auto field = std::make_unique<TPdxField>(h, pdxType, size);
+    field->SetName(fieldDef.Name);
+    h->AddField(std::move(field));
+  }
+  h->ComputeFieldOffsets();
+  h->PrepareNewHeader();
+  return h->WriteAll();
+}
+
+TPdxHeader* TPdxHandle::PdxHeader() const {
+  return static_cast<TPdxHeader*>(Header.get());
+}
+
+std::int32_t TPdxHandle::GetRecordSize() const {
+  return Header ? Header->GetRecordSize() : 0;
+}
+
+std::int32_t TPdxHandle::RecordCount() {
+  return Header ? Header->GetRecordCount() : 0;
+}
+
+std::int32_t TPdxHandle::RecordSize() {
+  return GetRecordSize();
+}
+
+void TPdxHandle::SetTableLevel(std::int16_t level) {
+  TPdxHeader* h = PdxHeader();
+  switch (level) {
+    case 3:
+      h->SetFileVersion(4);
+      h->SetVersionWords(0x0104);
+      break;
+    case 4:
+      h->SetFileVersion(9);
+      h->SetVersionWords(0x0109);
+      break;
+    case 5:
+      h->SetFileVersion(10);
+      h->SetVersionWords(0x010B);
+      break;
+    case 7:
+      h->SetFileVersion(12);
+      h->SetVersionWords(0x010C);
+      break;
+    default:
+      h->SetFileVersion(9);
+      break;
+  }
+  TDsCustomHandle::SetTableLevel(level);
+}
+
+// --- the block chain ------------------------------------------------------------------------
+
+void TPdxHandle::ForgetBlock() {
+  BlockLoaded = false;
+  CacheCount = 0;
+  CurrentBlock = 0;
+}
+
+TEngineCode TPdxHandle::LoadBlock(std::int32_t n) {
+  return LoadBlockDir(n, n == NextBlock);
+}
+
+TEngineCode TPdxHandle::LoadBlockDir(std::int32_t n, bool forward) {
+  TPdxHeader* h = PdxHeader();
+  const int direction = forward ? 1 : -1;
+  if (direction != WalkDirection) {
+    WalkDirection = direction;
+    WalkLoads = 0;
+  }
+  if (n < 1 || n > h->FileBlocks() || ++WalkLoads > h->FileBlocks()) {
+    ForgetBlock();
+    return ecInvalidBlock;
+  }
+  if (!FileHandle.Seek(h->BlockOffset(n))) {
+    ForgetBlock();
+    return ecCannotSeekFile;
+  }
+  std::uint8_t blockHeader[kBlockHeaderSize];
+  if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize) {
+    ForgetBlock();
+    return ecCannotReadFile;
+  }
+  const std::int32_t size = RecordSize();
+  const auto offsetField = static_cast<std::int16_t>(Get16(blockHeader + kOffsetField));
+  const std::int32_t records = offsetField / size + 1;
+  if (offsetField < -size || records > CacheCapacity) {
+    ForgetBlock();
+    return ecInvalidBlock;
+  }
+  const std::int64_t got = FileHandle.Read(Cache.data(), Cache.size());
+  if (got < 0) {
+    ForgetBlock();
+    return ecCannotReadFile;
+  }
+  if (got < static_cast<std::int64_t>(records) * size) {  // the file ends inside the records
+    ForgetBlock();
+    return ecInvalidBlock;
+  }
+  CurrentBlock = n;
+  CacheCount = records;
+  CacheFirst = forward ? Current : Current - records + 1;
+  NextBlock = Get16(blockHeader + kNextField);
+  PrevBlock = Get16(blockHeader + kPrevField);
+  BlockLoaded = true;
+  return ecOk;
+}
+
+TEngineCode TPdxHandle::GoBeforeFirst() {
+  CurrentBlock = 0;
+  NextBlock = PdxHeader()->FirstBlock();
+  PrevBlock = 0;
+  CacheCount = 0;
+  BlockLoaded = false;
+  WalkDirection = 0;
+  return TDsCustomHandle::GoBeforeFirst();
+}
+
+TEngineCode TPdxHandle::GoAfterLast() {
+  TDsCustomHandle::GoAfterLast();
+  CurrentBlock = PdxHeader()->LastBlock() + 1;
+  NextBlock = 0;
+  PrevBlock = PdxHeader()->LastBlock();
+  CacheCount = 0;
+  BlockLoaded = false;
+  WalkDirection = 0;
+  return ecOk;
+}
+
+TEngineCode TPdxHandle::GoToRecord(std::int32_t n) {
+  if (n < 1) return ecBeginOfFile;
+  if (n > RecordCount()) return ecEndOfFile;
+  if (BlockLoaded && IsCached(n)) {
+    Current = n;
+    return ecOk;
+  }
+  bool forward;
+  if (BlockLoaded) {
+    forward = n >= CacheFirst + CacheCount;
+  } else {
+    // No block cached: walk from the end the cursor stands at, numbering as a forward scan does
+    // from the first block and as the header's count gives from the last.
+    forward = CurrentBlock == 0;
+    WalkDirection = 0;
+    CacheCount = 0;
+    if (forward) {
+      NextBlock = PdxHeader()->FirstBlock();
+      PrevBlock = 0;
+      CacheFirst = 1;
+    } else {
+      NextBlock = 0;
+      PrevBlock = PdxHeader()->LastBlock();
+      CacheFirst = RecordCount() + 1;
+    }
+  }
+  for (;;) {
+    const std::int32_t block = forward ? NextBlock : PrevBlock;
+    if (block == 0) return ecRecordNotFound;
+    Current = forward ? CacheFirst + CacheCount : CacheFirst - 1;
+    if (TEngineCode code = LoadBlockDir(block, forward)) return code;
+    if (IsCached(n)) {
+      Current = n;
+      return ecOk;
+    }
+  }
+}
+
+TEngineCode TPdxHandle::FetchRecord(std::uint8_t* image) {
+  if (BlockLoaded && ReadFromCache(Current, image) == ecOk) return ecOk;
+  const std::int32_t wanted = Current;
+  if (TEngineCode code = GoToRecord(wanted)) {
+    Current = wanted;
+    return code;
+  }
+  return ReadFromCache(Current, image);
+}
+
+namespace {
+
+// A read that cannot fetch its record reports the end of the table, except for a damaged chain.
+TEngineCode FetchFailure(TEngineCode code) {
+  return code == ecInvalidBlock ? ecInvalidBlock : ecEndOfFile;
+}
+
+}  // namespace
+
+TEngineCode TPdxHandle::ReadCurrent(std::uint8_t* image, TRecInfo* info) {
+  if (RecordCount() < Current) return ecEndOfFile;
+  if (Current < 1) return ecBeginOfFile;
+  if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
+  FillInfo(image, info);
+  return FilterAccepts() ? ecOk : ecEndOfFile;
+}
+
+TEngineCode TPdxHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
+  for (;;) {
+    if (Current <= RecordCount()) ++Current;
+    if (Current > RecordCount()) return ecEndOfFile;
+    if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
+    FillInfo(image, info);
+    if (FilterAccepts()) return ecOk;
+  }
+}
+
+TEngineCode TPdxHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
+  for (;;) {
+    if (Current >= 1) --Current;
+    if (Current < 1) return ecBeginOfFile;
+    if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
+    FillInfo(image, info);
+    if (FilterAccepts()) return ecOk;
+  }
+}
+
+TEngineCode TPdxHandle::ReadFirstImage(std::uint8_t* image) {
+  TPdxHeader* h = PdxHeader();
+  if (RecordCount() < 1) return ecEndOfFile;
+  const std::int32_t size = RecordSize();
+  std::int32_t block = h->FirstBlock();
+  for (std::int32_t steps = 0; block != 0; ++steps) {
+    if (block < 1 || block > h->FileBlocks() || steps >= h->FileBlocks()) return ecInvalidBlock;
+    std::uint8_t blockHeader[kBlockHeaderSize];
+    if (!FileHandle.Seek(h->BlockOffset(block))) return ecCannotSeekFile;
+    if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize)
+      return ecCannotReadFile;
+    const auto offsetField = static_cast<std::int16_t>(Get16(blockHeader + kOffsetField));
+    if (offsetField < -size || offsetField / size + 1 > CacheCapacity) return ecInvalidBlock;
+    if (offsetField / size + 1 > 0)
+      return FileHandle.Read(image, static_cast<std::size_t>(size)) == size ? ecOk
+                                                                            : ecCannotReadFile;
+    block = Get16(blockHeader + kNextField);
+  }
+  return ecEndOfFile;
+}
+
+std::int64_t TPdxHandle::RecordOffset(std::int32_t n) {
+  return PdxHeader()->BlockOffset(CurrentBlock) + kBlockHeaderSize +
+         static_cast<std::int64_t>(RecordSize()) * (n - CacheFirst);
+}
+
+TEngineCode TPdxHandle::CacheDelete(std::int32_t n) {
+  if (!IsCached(n)) return ecRecordNotFound;
+  const std::size_t size = static_cast<std::size_t>(RecordSize());
+  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(n - CacheFirst) * size;
+  const auto after = static_cast<std::size_t>(CacheFirst + CacheCount - 1 - n);
+  std::memmove(slot, slot + size, after * size);
+  --CacheCount;
+  return ecOk;
+}
+
+// --- bookmarks ------------------------------------------------------------------------------
+
+void TPdxHandle::GetBookmark(std::uint8_t* bookmark) const {
+  const std::int32_t values[3] = {CurrentBlock, CacheFirst, Current};
+  std::memcpy(bookmark, values, sizeof values);
+}
+
+TEngineCode TPdxHandle::SetBookmark(const std::uint8_t* bookmark) {
+  std::int32_t values[3];
+  std::memcpy(values, bookmark, sizeof values);
+  const auto [block, first, current] = values;
+  if (current < 1) return GoBeforeFirst();
+  if (current > RecordCount()) return GoAfterLast();
+  if (!BlockLoaded || block != CurrentBlock) {
+    // The block is a hint: when it cannot be loaded the next read walks to the record by number.
+    WalkDirection = 0;
+    Current = current;
+    if (LoadBlockDir(block, false) == ecOk) CacheFirst = first;
+  }
+  Current = current;
+  return ecOk;
+}
+
+// --- writing --------------------------------------------------------------------------------
+
+TEngineCode TPdxHandle::SeekCurrent() {
+  if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
+  if (!BlockLoaded || !IsCached(Current)) {
+    const std::int32_t wanted = Current;
+    if (TEngineCode code = GoToRecord(wanted)) {
+      Current = wanted;
+      return code;
+    }
+  }
+  return FileHandle.Seek(RecordOffset(Current)) ? ecOk : ecCannotSeekFile;
+}
+
+TEngineCode TPdxHandle::WriteAt(std::int64_t offset, const void* data, std::size_t size) {
+  if (!FileHandle.Seek(offset)) return ecCannotSeekFile;
+  return FileHandle.Write(data, size) == static_cast<std::int64_t>(size) ? ecOk : ecCannotWriteFile;
+}
+
+TEngineCode TPdxHandle::WriteBlockField(std::int32_t block, int field, std::int32_t value) {
+  if (block < 1) return ecOk;  // a link to no block is not written
+  if (block > PdxHeader()->FileBlocks()) return ecInvalidBlock;
+  std::uint8_t bytes[2];
+  Put16(bytes, value);
+  return WriteAt(PdxHeader()->BlockOffset(block) + field, bytes, sizeof bytes);
+}
+
+TEngineCode TPdxHandle::WriteBlockHeader(std::int32_t block, std::int32_t next, std::int32_t prev,
+                                         std::int32_t records) {
+  if (block < 1 || block > PdxHeader()->FileBlocks()) return ecInvalidBlock;
+  std::uint8_t bytes[kBlockHeaderSize];
+  Put16(bytes + kNextField, next);
+  Put16(bytes + kPrevField, prev);
+  Put16(bytes + kOffsetField, (records - 1) * RecordSize());
+  return WriteAt(PdxHeader()->BlockOffset(block), bytes, sizeof bytes);
+}
+
+// A new block at the end of the file holding `image` as its one record (or none when null),
+// linked after the header's last block; the header is updated in memory.
+TEngineCode TPdxHandle::AppendBlock(const std::uint8_t* image) {
+  TPdxHeader* h = PdxHeader();
+  if (h->FileBlocks() >= kMaxBlocks) return ecCannotWriteFile;
+  const std::int32_t block = h->FileBlocks() + 1;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(h->BlockSize()), 0);
+  Put16(bytes.data() + kPrevField, h->LastBlock());
+  Put16(bytes.data() + kOffsetField, image ? 0 : -RecordSize());
+  if (image)
+    std::memcpy(bytes.data() + kBlockHeaderSize, image, static_cast<std::size_t>(RecordSize()));
+  if (TEngineCode code = WriteAt(h->BlockOffset(block), bytes.data(), bytes.size())) return code;
+  const std::int32_t oldLast = h->LastBlock();
+  h->SetFileBlocks(static_cast<std::uint16_t>(block));
+  h->SetUsedBlocks(static_cast<std::uint16_t>(h->UsedBlocks() + 1));
+  h->IncrementAppendedBlocks();
+  if (h->UsedBlocks() == 1 || h->FirstBlock() == 0)
+    h->SetFirstBlock(static_cast<std::uint16_t>(block));
+  h->SetLastBlock(static_cast<std::uint16_t>(block));
+  return WriteBlockField(oldLast, kNextField, block);
+}
+
+// Takes the first block of the free list for `image`, linked after the header's last block.
+TEngineCode TPdxHandle::TakeFreeBlock(const std::uint8_t* image) {
+  TPdxHeader* h = PdxHeader();
+  const std::int32_t block = h->FreeBlock();
+  const std::int32_t oldLast = h->LastBlock();
+  if (block < 1 || block > h->FileBlocks() || block == oldLast) return ecInvalidBlock;
+  std::uint8_t blockHeader[kBlockHeaderSize];
+  if (!FileHandle.Seek(h->BlockOffset(block))) return ecCannotSeekFile;
+  if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize) return ecCannotReadFile;
+  const std::int32_t nextFree = Get16(blockHeader + kNextField);
+  const auto size = static_cast<std::size_t>(RecordSize());
+  if (TEngineCode code = WriteAt(h->BlockOffset(block) + kBlockHeaderSize, image, size))
+    return code;
+  if (TEngineCode code = WriteBlockHeader(block, 0, oldLast, 1)) return code;
+  if (TEngineCode code = WriteBlockField(nextFree, kPrevField, 0)) return code;
+  if (TEngineCode code = WriteBlockField(oldLast, kNextField, block)) return code;
+  h->SetUsedBlocks(static_cast<std::uint16_t>(h->UsedBlocks() + 1));
+  h->SetLastBlock(static_cast<std::uint16_t>(block));
+  h->SetFreeBlock(static_cast<std::uint16_t>(nextFree));
+  return ecOk;
+}
+
+TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool) {
+  if (ReadOnly) return ecTableReadOnly;
+  TPdxHeader* h = PdxHeader();
+  const auto size = static_cast<std::size_t>(RecordSize());
+  TEngineCode code;
+  if (h->FirstBlock() == 0 && h->LastBlock() == 0) {
+    code = AppendBlock(image);
+  } else if ((code = LoadBlockDir(h->LastBlock(), false)) != ecOk) {
+    return code;
+  } else if (CacheCount < CacheCapacity) {
+    // Room in the last block: the record first, then the offset field that makes it count.
+    code =
+        WriteAt(h->BlockOffset(CurrentBlock) + kBlockHeaderSize + CacheCount * size, image, size);
+    if (code == ecOk) code = WriteBlockField(CurrentBlock, kOffsetField, CacheCount * RecordSize());
+  } else if (h->FreeBlock() != 0) {
+    code = TakeFreeBlock(image);
+  } else {
+    code = AppendBlock(image);
+  }
+  if (code != ecOk) {
+    ForgetBlock();
+    return code;
+  }
+  h->SetRecordCount(h->GetRecordCount() + 1);
+  if ((code = h->WriteHeader()) != ecOk) return code;
+  // Stand on the new record, its block cached, as a backward walk from the end would number it.
+  Current = RecordCount();
+  WalkDirection = 0;
+  return LoadBlockDir(h->LastBlock(), false);
+}
+
+TEngineCode TPdxHandle::WriteStatus(std::uint8_t status) {
+  if (status != 3) return ecOk;
+  if (CacheCount < 2 && CurrentBlock != PdxHeader()->FirstBlock()) return FreeCurrentBlock();
+  // Shift the records after the current one down over it.
+  const auto size = static_cast<std::size_t>(RecordSize());
+  const auto after = static_cast<std::size_t>(CacheFirst + CacheCount - 1 - Current);
+  const std::uint8_t* next =
+      Cache.data() + static_cast<std::size_t>(Current + 1 - CacheFirst) * size;
+  if (after > 0)
+    if (TEngineCode code = WriteAt(RecordOffset(Current), next, after * size)) return code;
+  return WriteBlockField(CurrentBlock, kOffsetField, (CacheCount - 2) * RecordSize());
+}
+
+// The current block loses its last record: it leaves the chain and heads the free list.
+TEngineCode TPdxHandle::FreeCurrentBlock() {
+  TPdxHeader* h = PdxHeader();
+  const std::int32_t block = CurrentBlock;
+  const std::int32_t oldFree = h->FreeBlock();
+  if (TEngineCode code = WriteBlockHeader(block, oldFree, 0, 0)) return code;
+  if (h->FirstBlock() == block) h->SetFirstBlock(static_cast<std::uint16_t>(NextBlock));
+  if (h->LastBlock() == block) h->SetLastBlock(static_cast<std::uint16_t>(PrevBlock));
+  if (h->UsedBlocks() > 0) h->SetUsedBlocks(static_cast<std::uint16_t>(h->UsedBlocks() - 1));
+  h->SetFreeBlock(static_cast<std::uint16_t>(block));
+  if (TEngineCode code = h->WriteHeader()) return code;
+  if (TEngineCode code = WriteBlockField(oldFree, kPrevField, block)) return code;
+  if (TEngineCode code = WriteBlockField(PrevBlock, kNextField, NextBlock)) return code;
+  return WriteBlockField(NextBlock, kPrevField, PrevBlock);
+}

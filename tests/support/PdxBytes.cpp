@@ -1,0 +1,152 @@
+#include "tests/support/PdxBytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+int VersionClass(std::uint8_t v) {
+  if (v == 3) return 1;
+  if (v == 4) return 2;
+  if (v >= 5 && v <= 9) return 3;
+  if (v == 10 || v == 11) return 4;
+  if (v == 12) return 5;
+  return 0;
+}
+
+void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const std::vector<std::uint8_t>& data) {
+  if (bytes.size() < at + data.size()) bytes.resize(at + data.size(), 0);
+  std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+std::size_t FixedSize(const PdxTableSpec& spec) {
+  const int c = VersionClass(spec.fileVersion);
+  return c == 1 || c == 2 ? 88 : 120;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Le16(std::uint16_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+}
+
+std::vector<std::uint8_t> Le32(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+}
+
+int PdxSlotWidth(const PdxFieldSpec& field) {
+  return field.type == 0x17 ? 18 : field.size;
+}
+
+int PdxRecordSize(const PdxTableSpec& spec) {
+  if (spec.recordSize) return *spec.recordSize;
+  int size = 0;
+  for (const auto& f : spec.fields) size += PdxSlotWidth(f);
+  return size;
+}
+
+std::size_t PdxNameListOffset(const PdxTableSpec& spec) {
+  const std::size_t n = spec.fields.size();
+  const std::size_t nameArea = VersionClass(spec.fileVersion) == 5 ? 261 : 79;
+  return FixedSize(spec) + 6 * n + 4 + nameArea;
+}
+
+std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& spec) {
+  const int recordSize = PdxRecordSize(spec);
+  const std::size_t blockSize = spec.blockSizeUnits * 1024u;
+  const auto blockCount = static_cast<std::uint16_t>(spec.blocks.size());
+  std::int32_t records = 0;
+  for (const auto& b : spec.blocks) records += static_cast<std::int32_t>(b.records.size());
+
+  std::vector<std::uint8_t> bytes(spec.headerSize + blockSize * spec.blocks.size(), 0);
+  Put(bytes, 0x00, Le16(static_cast<std::uint16_t>(recordSize)));
+  Put(bytes, 0x02, Le16(spec.headerSize));
+  bytes[0x04] = 2;
+  bytes[0x05] = spec.blockSizeUnits;
+  Put(bytes, 0x06, Le32(static_cast<std::uint32_t>(spec.recordCount.value_or(records))));
+  Put(bytes, 0x0A, Le16(spec.usedBlocks.value_or(blockCount)));
+  Put(bytes, 0x0C, Le16(spec.fileBlocks.value_or(blockCount)));
+  Put(bytes, 0x0E, Le16(spec.firstBlock.value_or(blockCount ? 1 : 0)));
+  Put(bytes, 0x10, Le16(spec.lastBlock.value_or(blockCount)));
+  bytes[0x21] = spec.fieldCount.value_or(static_cast<std::uint8_t>(spec.fields.size()));
+  const bool extended = FixedSize(spec) == 120;
+  Put(bytes, 0x25, Le32(spec.encryptionWord.value_or(extended ? 0xFF00FF00u : 0u)));
+  bytes[0x39] = spec.fileVersion;
+  Put(bytes, 0x49, Le32(spec.autoIncValue));
+  Put(bytes, 0x4D, Le16(spec.freeBlock));
+  if (extended) Put(bytes, 0x5C, Le32(spec.passwordWord));
+
+  // Field area: descriptors, unused bytes, table-name area, names, field numbers, driver name.
+  std::size_t pos = FixedSize(spec);
+  for (const auto& f : spec.fields) {
+    bytes[pos++] = f.type;
+    bytes[pos++] = f.size;
+  }
+  pos = PdxNameListOffset(spec);
+  for (const auto& f : spec.fields) {
+    Put(bytes, pos, std::vector<std::uint8_t>(f.name.begin(), f.name.end()));
+    pos += f.name.size() + (spec.terminateNames ? 1 : 0);
+  }
+  for (std::size_t i = 1; i <= spec.fields.size(); ++i, pos += 2)
+    Put(bytes, pos, Le16(static_cast<std::uint16_t>(i)));
+  const std::string driver = "ascii";
+  Put(bytes, pos, std::vector<std::uint8_t>(driver.begin(), driver.end()));
+
+  for (std::size_t i = 0; i < spec.blocks.size(); ++i) {
+    const PdxBlockSpec& b = spec.blocks[i];
+    const std::size_t at = spec.headerSize + i * blockSize;
+    const auto n = static_cast<std::uint16_t>(i + 1);
+    Put(bytes, at + 0, Le16(b.next.value_or(n < blockCount ? n + 1 : 0)));
+    Put(bytes, at + 2, Le16(b.prev.value_or(n - 1)));
+    const auto offset = static_cast<std::int16_t>(
+        b.offsetField.value_or((static_cast<int>(b.records.size()) - 1) * recordSize));
+    Put(bytes, at + 4, Le16(static_cast<std::uint16_t>(offset)));
+    for (std::size_t r = 0; r < b.records.size(); ++r) {
+      if (b.records[r].size() > static_cast<std::size_t>(recordSize) ||
+          6 + (r + 1) * recordSize > blockSize)
+        throw std::runtime_error("record does not fit its block");
+      Put(bytes, at + 6 + r * recordSize, b.records[r]);
+    }
+  }
+  for (const auto& [at, data] : spec.patches) Put(bytes, at, data);
+  return bytes;
+}
+
+std::vector<std::uint8_t> PdxShort(std::int16_t v) {
+  const auto u = static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) ^ 0x8000u);
+  return {static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)};
+}
+
+std::vector<std::uint8_t> PdxLong(std::int32_t v) {
+  const std::uint32_t u = static_cast<std::uint32_t>(v) ^ 0x80000000u;
+  return {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16),
+          static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)};
+}
+
+std::vector<std::uint8_t> PdxText(const std::string& text, std::size_t width) {
+  std::vector<std::uint8_t> slot(width, 0);
+  std::memcpy(slot.data(), text.data(), std::min(width, text.size()));
+  return slot;
+}
+
+std::vector<std::uint8_t> PdxBlobSlot(const std::string& leader, std::size_t width,
+                                      std::uint32_t locator, std::uint32_t length) {
+  std::vector<std::uint8_t> slot = PdxText(leader, width - 10);
+  for (auto part : {Le32(locator), Le32(length), Le16(1)})
+    slot.insert(slot.end(), part.begin(), part.end());
+  return slot;
+}
+
+std::vector<std::uint8_t> PdxRecord(const PdxTableSpec& spec,
+                                    const std::vector<std::vector<std::uint8_t>>& slots) {
+  std::vector<std::uint8_t> record;
+  for (const auto& s : slots) record.insert(record.end(), s.begin(), s.end());
+  record.resize(static_cast<std::size_t>(PdxRecordSize(spec)), 0);
+  return record;
+}
+
+}  // namespace testsupport
