@@ -39,7 +39,8 @@ std::unique_ptr<QTextDocument> Load(std::string_view rtf) {
 }
 
 std::string Text(const QTextDocument& doc) {
-  return doc.toPlainText().toStdString();
+  // The raw text keeps no-break spaces and line separators, which toPlainText() replaces.
+  return doc.toRawText().replace(QChar::ParagraphSeparator, u'\n').toStdString();
 }
 
 QTextCharFormat CharAt(const QTextDocument& doc, int pos) {
@@ -49,7 +50,8 @@ QTextCharFormat CharAt(const QTextDocument& doc, int pos) {
 }
 
 int Find(const QTextDocument& doc, const char* utf8) {
-  return static_cast<int>(doc.toPlainText().indexOf(QString::fromUtf8(utf8)));
+  return static_cast<int>(
+      doc.toRawText().replace(QChar::ParagraphSeparator, u'\n').indexOf(QString::fromUtf8(utf8)));
 }
 
 QTextBlockFormat BlockAt(const QTextDocument& doc, int n) {

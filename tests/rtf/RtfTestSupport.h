@@ -15,7 +15,7 @@ namespace rtftest {
 // Loads `rtf` (its bytes exactly as written) into a fresh document.
 std::unique_ptr<QTextDocument> Load(std::string_view rtf);
 
-// The document's text in UTF-8, blocks joined by '\n'.
+// The document's characters in UTF-8, blocks joined by '\n'.
 std::string Text(const QTextDocument& doc);
 
 // The character format of the character at `pos`.
