@@ -119,23 +119,33 @@ std::vector<std::uint8_t> BlobBytes(const Json& value) {
   return bytes.value_or(std::vector<std::uint8_t>{});
 }
 
-bool StartsWith(const std::vector<std::uint8_t>& bytes, std::string_view magic) {
-  return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-TEST(DumpCorpusBlobs, PicturesAreWholeFiles) {
+// Paradox keeps a picture as an 8-byte leader (01 00 00 01, then the length of the rest) and a
+// BMP file, whatever the picture was imported from: a whole blob shows both lengths agreeing.
+void ExpectWholePicture(const std::vector<std::uint8_t>& blob, const std::string& where) {
+  ASSERT_GE(blob.size(), 14u) << where;
+  EXPECT_EQ(Get32(blob, 0), 0x01000001u) << where;
+  EXPECT_EQ(Get32(blob, 4), blob.size() - 8) << where;
+  EXPECT_EQ(blob[8], 'B') << where;
+  EXPECT_EQ(blob[9], 'M') << where;
+  EXPECT_EQ(Get32(blob, 10), blob.size() - 8) << where << ": BMP file size";
+}
+
+TEST(DumpCorpusBlobs, PicturesAreWhole) {
   REQUIRE_CORPUS();
   const auto graphic = DumpCorpusTable("fields/graphic.db");
   ASSERT_EQ(graphic.size(), 3u);
-  const auto gif = BlobBytes(graphic[0]["Graphic"]);
-  EXPECT_TRUE(StartsWith(gif, "GIF8"));
-  EXPECT_EQ(gif.back(), 0x3B) << "a GIF ends with its trailer byte";
-  EXPECT_TRUE(StartsWith(BlobBytes(graphic[1]["Graphic"]), "BM"));
+  for (std::size_t i = 0; i < graphic.size(); ++i) {
+    ExpectWholePicture(BlobBytes(graphic[i]["Graphic"]), "record " + std::to_string(i + 1));
+  }
 
   // The same picture behind a 240-byte leader.
   const auto graphic240 = DumpCorpusTable("fields/graphic240.db");
   ASSERT_EQ(graphic240.size(), 1u);
-  EXPECT_EQ(BlobBytes(graphic240[0]["Graph"]), gif);
+  EXPECT_EQ(BlobBytes(graphic240[0]["Graph"]), BlobBytes(graphic[0]["Graphic"]));
 }
 
 TEST(DumpCorpusBlobs, MemoTexts) {

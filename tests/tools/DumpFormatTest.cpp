@@ -41,7 +41,7 @@ std::vector<Bytes> EveryTypeRecords() {
               Double(1234.56), Logical(true), Long(731947), Long(45000000),
               Double(731947.0 * 86400000 + 45000250), Bytes{0x00, 0xFF, 0x10, 0xAB},
               LeaderBlob("a,b\r\nc", 20), LeaderBlob(std::string_view("\0\1\2", 3), 20)}),
-      Blank(121),
+      Blank(103),
       Concat({Alpha("ABCDEFGHIJKLMNOP", 16), Short(0), Long(-2147483647), Long(1), Double(0),
               Double(-0.01), Logical(false), Long(1), Long(86399999), Double(86400000),
               Bytes{0, 0, 0, 1}, LeaderBlob("x", 20), LeaderBlob("\xFF\xFE", 20)}),
@@ -63,7 +63,7 @@ TEST(DumpFormat, JsonLinesValueTexts) {
             "\"Raw\":null,\"Note\":null,\"Bin\":null}\n"
             "{\"Name\":\"ABCDEFGHIJKLMNOP\",\"Short\":0,\"Long\":-2147483647,\"Auto\":1,"
             "\"Number\":0,\"Money\":-0.01,\"Flag\":false,\"Day\":\"0001-01-01\","
-            "\"Clock\":\"23:59:59.999\",\"Stamp\":\"0001-01-02T00:00:00.000\","
+            "\"Clock\":\"23:59:59.999\",\"Stamp\":\"0001-01-01T00:00:00.000\","
             "\"Raw\":\"00000001\",\"Note\":\"x\",\"Bin\":\"//4=\"}\n");
   // Every line is JSON that reads back to the same values.
   const auto lines = ParseJsonLines(r.out);
@@ -82,7 +82,7 @@ TEST(DumpFormat, CsvQuotingAndLineEnds) {
             "2005-01-01T12:30:00.250,00ff10ab,\"a,b\r\nc\",AAEC\r\n"
             ",,,,,,,,,,,,\r\n"
             "ABCDEFGHIJKLMNOP,0,-2147483647,1,0,-0.01,false,0001-01-01,23:59:59.999,"
-            "0001-01-02T00:00:00.000,00000001,x,//4=\r\n");
+            "0001-01-01T00:00:00.000,00000001,x,//4=\r\n");
 }
 
 TEST(DumpFormat, CsvQuotesFieldNamesAndEveryTrigger) {
