@@ -59,7 +59,7 @@ void TDataSet::SetActive(bool value) {
     Notify(BeforeOpen);
     internalOpenComplete_ = false;
     try {
-      OpenCursor(false);
+      OpenCursor();
     } catch (...) {
       SetState(TDataSetState::dsInactive);
       CloseCursor();
@@ -74,11 +74,7 @@ void TDataSet::SetActive(bool value) {
   }
 }
 
-void TDataSet::OpenCursor(bool infoQuery) {
-  if (infoQuery) {
-    InternalInitFieldDefs();
-    return;
-  }
+void TDataSet::OpenCursor() {
   defaultFields_ = fields_.empty();
   InternalOpen();
   internalOpenComplete_ = true;
@@ -99,10 +95,7 @@ void TDataSet::CloseCursor() {
 }
 
 void TDataSet::InitFieldDefs() {
-  if (IsCursorOpen())
-    InternalInitFieldDefs();
-  else
-    OpenCursor(true);
+  if (IsCursorOpen()) InternalInitFieldDefs();
 }
 
 void TDataSet::InternalHandleException(const std::exception& e) {

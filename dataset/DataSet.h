@@ -112,6 +112,8 @@ class TDataSet : public TComponent {
   virtual void DataEvent(TDataEvent event, std::intptr_t info);
   void CheckActive() const;
   void CheckInactive() const;
+  // Reads the definitions from the open cursor; subclasses may read them from a closed table.
+  virtual void InitFieldDefs();
 
  protected:
   // --- what a subclass provides ---
@@ -138,9 +140,8 @@ class TDataSet : public TComponent {
   virtual int BookmarkSize() const = 0;
 
   // --- steps a subclass may refine ---
-  virtual void OpenCursor(bool infoQuery);
+  virtual void OpenCursor();
   virtual void CloseCursor();
-  virtual void InitFieldDefs();
   virtual void InitRecord(std::uint8_t* buffer);
   virtual void InternalInsert() {}
   virtual void InternalEdit() {}
@@ -162,6 +163,7 @@ class TDataSet : public TComponent {
   }
   std::uint8_t* TempBuffer() const { return buffers_.empty() ? nullptr : buffers_[recordCount_]; }
   std::uint8_t* CalcBuffer() const { return calcBuffer_; }
+  void SetCalcBuffer(std::uint8_t* buffer) { calcBuffer_ = buffer; }
   std::uint8_t* Buffer(int index) const { return buffers_[index]; }
   int ActiveRecordIndex() const { return activeRecord_; }
   int CalcFieldsSize() const { return calcFieldsSize_; }

@@ -1,0 +1,113 @@
+#include "dataset/BlobStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dataset/DsPdxTable.h"
+#include "dataset/Field.h"
+#include "dataset/Format.h"
+#include "engine/DsConsts.h"
+#include "paradox/DsPdxApi.h"
+
+TBlobStream::TBlobStream(TField& field, TBlobStreamMode mode)
+    : field_(field),
+      table_(static_cast<TDsPdxTable&>(*field.DataSet())),
+      mode_(mode),
+      fieldNo_(field.FieldNo()) {
+  record_ = table_.StateRecordBuffer();
+  if (record_ == nullptr) return;
+  if (table_.State() == TDataSetState::dsFilter)
+    DatabaseError(FormatMessage(SBlobFieldInFilter, {field_.DisplayName()}), table_.Name());
+  if (mode_ != TBlobStreamMode::bmRead) {
+    if (field_.ReadOnly())
+      DatabaseError(FormatMessage(SFieldCannotBeModified, {field_.DisplayName()}), table_.Name());
+    if (table_.State() != TDataSetState::dsEdit && table_.State() != TDataSetState::dsInsert)
+      DatabaseError(SNotEditing, table_.Name());
+    // The engine keeps no blob it is given.
+    DatabaseError(FormatMessage(SFieldCannotBeModified, {field_.DisplayName()}), table_.Name());
+  }
+  if (!field_.Modified()) {
+    const std::string* slot = Slot();
+    cached_ = record_ == table_.ActiveBuffer() && slot != nullptr &&
+              (!slot->empty() || !table_.GetFieldData(fieldNo_, nullptr));
+    if (!cached_) {
+      if (table_.State() == TDataSetState::dsBrowse) table_.GetCurrentRecord(table_.ActiveBuffer());
+      RaiseEngineError(PdxOpenBlob(table_.cursor_, record_, fieldNo_, 0));
+    }
+  }
+  opened_ = true;
+}
+
+TBlobStream::~TBlobStream() {
+  if (opened_ && !cached_ && !field_.Modified()) PdxCloseBlob(table_.cursor_, record_, fieldNo_);
+}
+
+std::string* TBlobStream::Slot() const {
+  return table_.BlobSlot(record_, field_);
+}
+
+bool TBlobStream::CachingAllowed() const {
+  return record_ == table_.ActiveBuffer() && mode_ == TBlobStreamMode::bmRead &&
+         !field_.Modified() && Slot() != nullptr;
+}
+
+std::int32_t TBlobStream::Size() {
+  if (!opened_) return 0;
+  if (cached_) return static_cast<std::int32_t>(Slot() ? Slot()->size() : 0);
+  std::uint32_t size = 0;
+  RaiseEngineError(PdxGetBlobSize(table_.cursor_, record_, fieldNo_, size));
+  return static_cast<std::int32_t>(size);
+}
+
+std::int32_t TBlobStream::Read(void* buffer, std::int32_t count) {
+  if (!opened_ || count <= 0 || position_ < 0) return 0;
+  if (cached_) {
+    const std::string* slot = Slot();
+    const std::int32_t size = slot ? static_cast<std::int32_t>(slot->size()) : 0;
+    const std::int32_t n = std::min(count, size - position_);
+    if (n <= 0) return 0;
+    std::memcpy(buffer, slot->data() + position_, static_cast<std::size_t>(n));
+    position_ += n;
+    return n;
+  }
+  std::uint32_t bytesRead = 0;
+  const TEngineCode code =
+      PdxGetBlob(table_.cursor_, record_, fieldNo_, static_cast<std::uint32_t>(position_),
+                 static_cast<std::uint32_t>(count), buffer, bytesRead);
+  if (code == ecInvalidBlobOffset) return 0;
+  if (code != ecOk && code != ecEndOfBlob) RaiseEngineError(code);
+  const std::int32_t n = static_cast<std::int32_t>(std::min<std::uint32_t>(bytesRead, count));
+  // A copy gathered from the start, read after read, becomes the record's cached blob.
+  if (CachingAllowed() && position_ == copiedLength_) {
+    partialCopy_.append(static_cast<const char*>(buffer), static_cast<std::size_t>(n));
+    copiedLength_ = position_ + n;
+    if (copiedLength_ >= Size()) {
+      *Slot() = std::move(partialCopy_);
+      partialCopy_.clear();
+      cached_ = true;
+      PdxCloseBlob(table_.cursor_, record_, fieldNo_);
+    }
+  }
+  position_ += n;
+  return n;
+}
+
+std::int32_t TBlobStream::Write(const void*, std::int32_t) {
+  if (!opened_) return 0;
+  DatabaseError(FormatMessage(SFieldCannotBeModified, {field_.DisplayName()}), table_.Name());
+}
+
+std::int32_t TBlobStream::Seek(std::int32_t offset, TSeekOrigin origin) {
+  switch (origin) {
+    case soBeginning:
+      position_ = offset;
+      break;
+    case soCurrent:
+      position_ += offset;
+      break;
+    case soEnd:
+      position_ = Size() + offset;
+      break;
+  }
+  return position_;
+}
