@@ -65,15 +65,16 @@ Token Lexer::ReadControl() {
   const char c = data_[pos_];
   if (!IsLetter(c)) {
     ++pos_;
-    if (c == '\'' && pos_ + 1 < data_.size()) {
-      const int hi = HexValue(data_[pos_]);
-      const int lo = HexValue(data_[pos_ + 1]);
-      if (hi >= 0 && lo >= 0) {
+    if (c == '\'') {
+      const int hi = pos_ < data_.size() ? HexValue(data_[pos_]) : -1;
+      const int lo = hi >= 0 && pos_ + 1 < data_.size() ? HexValue(data_[pos_ + 1]) : -1;
+      if (lo >= 0) {
         pos_ += 2;
         t.kind = TokenKind::Hex;
         t.byte = static_cast<std::uint8_t>(hi * 16 + lo);
         return t;
       }
+      if (hi >= 0) ++pos_;  // half an escape is dropped, not shown as text
     }
     t.kind = TokenKind::Symbol;
     t.text = data_.substr(pos_ - 1, 1);
