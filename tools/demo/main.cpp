@@ -2,8 +2,8 @@
 //
 //   vantir-demo [--large] [--stock DIR] OUT
 //
-// OUT receives picturies/, rolics/, descript/ and help/; the stock pictures and stock.qrc go to
-// DIR, by default OUT/stock. --large writes the benchmark catalogue, whose games beyond the demo
+// OUT receives db/ (the nine tables), picturies/, rolics/, descript/ and help/; the stock
+// pictures and stock.qrc go to DIR, by default OUT/stock. --large writes the benchmark catalogue, whose games beyond the demo
 // ones have no content files.
 #include <QGuiApplication>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/demo/DemoContent.h"
+#include "tools/demo/DemoTables.h"
 #include "tools/demo/DemoWriter.h"
 
 namespace {
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
 
   std::string error;
   const TDemoCatalogue cat = large ? LargeCatalogue() : DemoCatalogue();
-  if (!WriteContent(cat, out, error) || !WriteStock(stock, error)) {
+  if (!WriteTables(cat, out / "db", error) || !WriteContent(cat, out, error) ||
+      !WriteStock(stock, error)) {
     std::fprintf(stderr, "vantir-demo: %s\n", error.c_str());
     return 2;
   }
