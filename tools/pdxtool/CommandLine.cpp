@@ -8,18 +8,24 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pdxtool info [--json] [--codepage NAME|auto] FILE\n"
-    "       pdxtool dump [--format jsonl|csv] [--codepage NAME|auto] FILE\n"
+    "       pdxtool dump [--format jsonl|csv] [--codepage NAME|auto] [FILTER] FILE\n"
+    "       pdxtool count [--codepage NAME|auto] [FILTER] FILE\n"
     "       pdxtool --help\n"
+    "FILTER: --filter EXPR [--case-insensitive] [--no-partial]\n"
     "\n"
     "  info        show the table's header: version, block size, record count, blocks,\n"
     "              fields, language driver and whether the table is encrypted\n"
     "  dump        write every record, as JSON Lines (the default) or as CSV\n"
+    "  count       print the number of records\n"
     "  --json      info as one JSON object\n"
     "  --format    jsonl: one JSON object per record; csv: RFC 4180 with a header row\n"
     "  --codepage  the language driver whose character set the table's text is in, by its\n"
     "              member name (ascii_ANSI, Paradox_Cyrr_866, Pdox_ANSI_Intl850, ...); auto,\n"
     "              the default, takes the one the table names, or ascii_ANSI when it names\n"
     "              none that is known. An unknown name is a command-line error (status 1).\n"
+    "  --filter    only the records for which the engine's filter expression EXPR is true;\n"
+    "              --case-insensitive compares texts without regard to case, --no-partial\n"
+    "              turns off pattern (partial) comparison of texts\n"
     "\n"
     "Text is written in UTF-8. Errors go to standard error as \"pdxtool: FILE: MESSAGE\"\n"
     "with status 2; a wrong command line shows this text with status 1.\n";
@@ -48,6 +54,8 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
     line.Command = TCommand::Info;
   } else if (args[0] == "dump") {
     line.Command = TCommand::Dump;
+  } else if (args[0] == "count") {
+    line.Command = TCommand::Count;
   } else {
     problem = "unknown command '" + args[0] + "'";
     return std::nullopt;
@@ -100,6 +108,14 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
         problem = "unknown format '" + value + "'";
         return std::nullopt;
       }
+    } else if (arg == "--filter" && line.Command != TCommand::Info) {
+      if (!takeValue()) return std::nullopt;
+      line.Filtered = true;
+      line.Filter = value;
+    } else if (arg == "--case-insensitive" && line.Command != TCommand::Info && !inlineValue) {
+      line.CaseInsensitive = true;
+    } else if (arg == "--no-partial" && line.Command != TCommand::Info && !inlineValue) {
+      line.NoPartial = true;
     } else if (arg == "--codepage") {
       if (!takeValue()) return std::nullopt;
       if (!IsCodePageChoice(value)) {
@@ -114,6 +130,10 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
   }
   if (!haveFile) {
     problem = "no FILE given";
+    return std::nullopt;
+  }
+  if ((line.CaseInsensitive || line.NoPartial) && !line.Filtered) {
+    problem = "--case-insensitive and --no-partial need --filter";
     return std::nullopt;
   }
   return line;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class TCommand { Help, Info, Dump };
+enum class TCommand { Help, Info, Dump, Count };
 enum class TDumpFormat { JsonLines, Csv };
 
 struct TCommandLine {
@@ -14,6 +14,11 @@ struct TCommandLine {
   bool Json = false;  // info --json
   TDumpFormat Format = TDumpFormat::JsonLines;
   std::string CodePage = "auto";  // a CP_TYPE member name or "auto"
+  // dump and count: only the records the filter expression (UTF-8) accepts.
+  bool Filtered = false;
+  std::string Filter;
+  bool CaseInsensitive = false;
+  bool NoPartial = false;
 };
 
 // The usage text that --help prints and a wrong command line shows.

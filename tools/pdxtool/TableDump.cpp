@@ -90,10 +90,12 @@ TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_
 
 }  // namespace
 
-TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, TRecordWriter& writer) {
+TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
+                      TRecordWriter& writer) {
   TOpenTable table;
   if (TEngineCode rc = table.Open(path, codePage)) return rc;
   TPdxHandle* cursor = table.Cursor();
+  if (TEngineCode rc = ApplyFilter(cursor, filter)) return rc;
   auto& fields = cursor->Header->Fields;
 
   std::vector<std::string> names;
