@@ -23,7 +23,7 @@ int FixedWidth(std::uint8_t pdxType) {
     case pxfTimestamp:
       return 8;
     case pxfBCD:
-      return 18;
+      return 17;  // sign-and-places byte and 16 digit bytes, as Paradox stores them
     default:
       return 0;
   }
@@ -39,7 +39,7 @@ bool IsBlobType(std::uint8_t pdxType) {
 std::uint16_t PdxSlotWidth(const TPdxFieldDef& field) {
   const std::uint8_t pdxType = FieldTypeToPdxType(field.Type);
   if (pdxType == 0) return 0;
-  if (pdxType == pxfBCD) return field.Size <= 32 ? 18 : 0;
+  if (pdxType == pxfBCD) return field.Size <= 32 ? FixedWidth(pxfBCD) : 0;
   if (int fixed = FixedWidth(pdxType))
     return field.Size == 0 || field.Size == fixed ? static_cast<std::uint16_t>(fixed) : 0;
   const int low = IsBlobType(pdxType) ? 10 : 1;  // a blob slot ends in its 10-byte reference

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace testsupport {
 
@@ -39,7 +38,7 @@ std::vector<std::uint8_t> Le32(std::uint32_t v) {
 }
 
 int PdxSlotWidth(const PdxFieldSpec& field) {
-  return field.type == 0x17 ? 18 : field.size;
+  return field.type == 0x17 ? 17 : field.size;
 }
 
 int PdxRecordSize(const PdxTableSpec& spec) {
@@ -105,11 +104,15 @@ std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& spec) {
     const auto offset = static_cast<std::int16_t>(
         b.offsetField.value_or((static_cast<int>(b.records.size()) - 1) * recordSize));
     Put(bytes, at + 4, Le16(static_cast<std::uint16_t>(offset)));
+    // Records go at the stride the header names (their own length when it names none) and
+    // are cut at the block's end, so that hostile sizes still build.
     for (std::size_t r = 0; r < b.records.size(); ++r) {
-      if (b.records[r].size() > static_cast<std::size_t>(recordSize) ||
-          6 + (r + 1) * recordSize > blockSize)
-        throw std::runtime_error("record does not fit its block");
-      Put(bytes, at + 6 + r * recordSize, b.records[r]);
+      const std::size_t stride = recordSize > 0 ? recordSize : b.records[r].size();
+      const std::size_t start = 6 + r * stride;
+      if (start >= blockSize) break;
+      std::vector<std::uint8_t> record = b.records[r];
+      record.resize(std::min(record.size(), blockSize - start));
+      Put(bytes, at + start, record);
     }
   }
   for (const auto& [at, data] : spec.patches) Put(bytes, at, data);

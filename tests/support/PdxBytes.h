@@ -56,7 +56,7 @@ struct PdxTableSpec {
   std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> patches;
 };
 
-// The slot width of a field as the engine lays out records (BCD: 18).
+// The slot width of a field as Paradox lays out records (BCD: 17).
 int PdxSlotWidth(const PdxFieldSpec& field);
 int PdxRecordSize(const PdxTableSpec& spec);
 // Offset of the first field name from the start of the file.

@@ -1,0 +1,66 @@
+#include "tests/paradox/PdxTestTables.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/DsConsts.h"
+#include "paradox/DsPdxApi.h"
+#include "paradox/PdxField.h"
+
+namespace pdxtest {
+
+using testsupport::PdxTableSpec;
+
+Bytes IdRecord(int id) {
+  Bytes record = testsupport::PdxLong(id);
+  const Bytes name = testsupport::PdxText("rec" + std::to_string(id), kRecordSize - 4);
+  record.insert(record.end(), name.begin(), name.end());
+  return record;
+}
+
+PdxTableSpec IdTable(const std::vector<std::vector<int>>& idsPerBlock) {
+  PdxTableSpec spec;
+  spec.fields = {{pxfLong, 4, "Id"}, {pxfAlpha, kRecordSize - 4, "Name"}};
+  for (const auto& ids : idsPerBlock) {
+    testsupport::PdxBlockSpec block;
+    for (int id : ids) block.records.push_back(IdRecord(id));
+    spec.blocks.push_back(block);
+  }
+  return spec;
+}
+
+void CursorDeleter::operator()(TPdxHandle* cursor) const {
+  PdxCloseTable(cursor);
+}
+
+Cursor Open(const std::string& path, bool readOnly) {
+  TPdxHandle* cursor = nullptr;
+  const TEngineCode code = PdxOpenTable(path, readOnly, false, nullptr, cursor);
+  EXPECT_EQ(code, ecOk) << path;
+  return Cursor(cursor);
+}
+
+int IdOf(const std::uint8_t* image) {
+  const std::uint32_t u = static_cast<std::uint32_t>(image[0]) << 24 |
+                          static_cast<std::uint32_t>(image[1]) << 16 |
+                          static_cast<std::uint32_t>(image[2]) << 8 | image[3];
+  return static_cast<std::int32_t>(u ^ 0x80000000u);
+}
+
+std::vector<int> ScanIds(TPdxHandle* cursor) {
+  std::vector<int> ids;
+  Bytes image(static_cast<std::size_t>(cursor->GetRecordSize()));
+  PdxFirst(cursor);
+  while (PdxGetNextRecord(cursor, image.data(), nullptr) == ecOk) ids.push_back(IdOf(image.data()));
+  return ids;
+}
+
+std::vector<int> ScanIdsBackward(TPdxHandle* cursor) {
+  std::vector<int> ids;
+  Bytes image(static_cast<std::size_t>(cursor->GetRecordSize()));
+  PdxLast(cursor);
+  while (PdxGetPriorRecord(cursor, image.data(), nullptr) == ecOk)
+    ids.push_back(IdOf(image.data()));
+  return ids;
+}
+
+}  // namespace pdxtest
