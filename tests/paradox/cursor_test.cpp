@@ -125,8 +125,13 @@ TEST_F(CursorTest, GoToRecordWalksForwardAndBackFromAnyState) {
       start.place(fresh.get());
       ASSERT_EQ(PdxGotoRecord(fresh.get(), n), ecOk) << start.what << " " << n;
       EXPECT_EQ(CurrentId(fresh.get()), n) << start.what;
-      EXPECT_EQ(PdxGetNextRecord(fresh.get(), image_.data(), nullptr), n == 9 ? ecEndOfFile : ecOk);
-      if (n < 9) EXPECT_EQ(IdOf(image_.data()), n + 1);
+      const TEngineCode next = PdxGetNextRecord(fresh.get(), image_.data(), nullptr);
+      if (n == 9) {
+        EXPECT_EQ(next, ecEndOfFile);
+      } else {
+        EXPECT_EQ(next, ecOk);
+        EXPECT_EQ(IdOf(image_.data()), n + 1);
+      }
     }
   }
 }
