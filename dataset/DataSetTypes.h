@@ -31,8 +31,7 @@ enum TResyncMode : std::uint8_t { rmExact = 1, rmCenter = 2 };
 
 enum class TFieldKind : std::uint8_t { fkData, fkCalculated };
 
-// Locate options as the cursor takes them: bit 0 and bit 1.
-enum TLocateOption : std::uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
+// Locate options: the bits loCaseInsensitive and loPartialKey (engine/DsCustomHandle.h).
 using TLocateOptions = std::uint8_t;
 // Filter options (foCaseInsensitive = 1, foNoPartialCompare = 2, engine/DsCustomHandle.h).
 using TFilterOptions = std::uint8_t;

@@ -105,8 +105,11 @@ class TField : public TComponent {
 };
 
 // Read or write the value of a fixed-size representation.
+// A blank value reads as T{} whatever the representation's bytes hold.
 template <typename T>
 bool ReadFieldValue(const TField& field, T& value) {
   value = T{};
-  return field.GetData(&value);
+  if (field.GetData(&value)) return true;
+  value = T{};
+  return false;
 }
