@@ -70,7 +70,11 @@ TDsToken TDsDbParser::Primary() {
     case tkBoolean:
     case tkInteger:
     case tkFloat:
-    case tkNull: {
+    case tkNull:
+    // Never written in a text, but a caller may put them into the list (ReplaceStringToken).
+    case tkDate:
+    case tkTime:
+    case tkDateTime: {
       TDsToken value = token;
       Step();
       return value;

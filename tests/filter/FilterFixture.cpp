@@ -6,6 +6,7 @@
 
 #include "paradox/PdxField.h"
 #include "paradox/PdxHeader.h"
+#include "tests/support/PdxBytes.h"
 #include "tests/support/TestSupport.h"
 
 namespace filtertest {
@@ -52,16 +53,35 @@ std::vector<std::unique_ptr<TPdxField>> MakeFields(TPdxHeader* header,
 
 }  // namespace
 
+std::vector<std::uint8_t> EncodeRecord(const std::vector<TColumn>& columns, const TRow& row) {
+  std::int32_t recordSize = 0;
+  auto fields = MakeFields(nullptr, columns, recordSize);
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(recordSize));
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    EncodeCell(*fields[c], c < row.size() ? row[c] : TCell{}, record.data());
+  return record;
+}
+
+void WritePdxTable(const std::string& path, const std::vector<TColumn>& columns,
+                   const std::vector<TRow>& rows, std::size_t perBlock) {
+  testsupport::PdxTableSpec spec;
+  for (const TColumn& column : columns)
+    spec.fields.push_back({column.PdxType, column.Size, column.Name});
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r % perBlock == 0) spec.blocks.emplace_back();
+    spec.blocks.back().records.push_back(EncodeRecord(columns, rows[r]));
+  }
+  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(spec));
+}
+
 std::unique_ptr<TFlatTable> TFlatTable::Make(const std::string& path,
                                              const std::vector<TColumn>& columns,
                                              const std::vector<TRow>& rows, int cacheCapacity) {
-  std::int32_t recordSize = 0;
-  auto fields = MakeFields(nullptr, columns, recordSize);
-  std::vector<std::uint8_t> bytes(rows.size() * static_cast<std::size_t>(recordSize));
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < columns.size(); ++c)
-      EncodeCell(*fields[c], c < rows[r].size() ? rows[r][c] : TCell{},
-                 bytes.data() + r * static_cast<std::size_t>(recordSize));
+  std::vector<std::uint8_t> bytes;
+  for (const TRow& row : rows) {
+    const std::vector<std::uint8_t> record = EncodeRecord(columns, row);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
   testsupport::WriteFileBytes(path, bytes);
   return std::make_unique<TFlatTable>(path, columns, static_cast<std::int32_t>(rows.size()),
                                       cacheCapacity);

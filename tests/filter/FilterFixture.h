@@ -53,6 +53,13 @@ class TFlatTable : public TDsCustomHandle {
   std::int32_t recordSize_ = 0;
 };
 
+// One record image of `columns` with the cells encoded by the engine's Paradox descriptors.
+std::vector<std::uint8_t> EncodeRecord(const std::vector<TColumn>& columns, const TRow& row);
+
+// A Paradox table file (version 12, 1K blocks) holding `rows`, `perBlock` records to a block.
+void WritePdxTable(const std::string& path, const std::vector<TColumn>& columns,
+                   const std::vector<TRow>& rows, std::size_t perBlock = 3);
+
 // A value or token in short text: "invalid", "null", "true", "int 3", "float 1.5", "'abc'",
 // "date 46377", "time 0.4375", "datetime 46377.5".
 std::string Describe(const TDsToken& token);
