@@ -16,10 +16,10 @@
 
 #include "dataset/Component.h"
 #include "dataset/DataSetTypes.h"
+#include "dataset/Field.h"
 #include "dataset/FieldDefs.h"
 #include "engine/Variant.h"
 
-class TField;
 class TStream;
 
 class TDataSet : public TComponent {
