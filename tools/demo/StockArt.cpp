@@ -130,7 +130,7 @@ QImage Background() {
   Bokeh(p, header, 40, 7);
   for (auto [x, y, r] : {std::tuple{180.0, 22.0, 7.0},
                          {236.0, 70.0, 5.0},
-                         {790.0, 24.0, 6.0},
+                         {862.0, 22.0, 6.0},
                          {846.0, 78.0, 4.0},
                          {120.0, 80.0, 4.0}})
     Star(p, QPointF(x, y), r, QColor(255, 236, 120));
@@ -333,13 +333,11 @@ QImage Brand() {
   const QRectF badge(1.5, 1.5, 109, 66);
   RoundedGradient(p, badge, 12, QColor(156, 44, 30), QColor(78, 20, 14), kDarkMaroon);
   Bokeh(p, badge.adjusted(8, 8, -8, -8), 6, 3);
-  BrandMark(p, QPointF(22, 28), 14);
-  Caption(p, QRectF(38, 13, 70, 24), "Glimvex", UiFont(16), Qt::white, QColor(0, 0, 0, 140),
+  BrandMark(p, QPointF(21, 25), 14);
+  Caption(p, QRectF(38, 12, 70, 26), "Glimvex", UiFont(17), Qt::white, QColor(0, 0, 0, 140),
           Qt::AlignLeft | Qt::AlignVCenter);
-  Caption(p, QRectF(38, 35, 70, 14), "мобильный контент", UiFont(9, false), kPaleCream, {},
-          Qt::AlignLeft | Qt::AlignVCenter);
-  Caption(p, QRectF(6, 48, 100, 16), "нажмите, чтобы узнать больше", UiFont(8, false, true),
-          QColor(255, 222, 140), {}, Qt::AlignCenter);
+  Caption(p, QRectF(4, 42, 104, 18), "мобильный контент", UiFont(11, false), kPaleCream, {},
+          Qt::AlignCenter);
   return img;
 }
 
@@ -384,8 +382,8 @@ QImage Splash() {
   Bokeh(p, QRectF(0, 0, 598, 340), 60, 11);
   for (auto [x, y, r] : {std::tuple{80.0, 60.0, 9.0},
                          {520.0, 80.0, 11.0},
-                         {140.0, 250.0, 6.0},
-                         {470.0, 240.0, 7.0},
+                         {40.0, 200.0, 6.0},
+                         {560.0, 196.0, 7.0},
                          {300.0, 30.0, 5.0}})
     Star(p, QPointF(x, y), r, QColor(255, 230, 110));
   BrandMark(p, QPointF(299, 100), 52);
@@ -450,7 +448,7 @@ std::vector<TStockPicture> DrawStockPictures() {
       {"imSelFirm.png", OpenMaker()},
       {"imBase.png", CardBase()},
       {"imBuy.png", Button("КУПИТЬ", kRed, kDarkRed)},
-      {"imDetail.png", Button("ПОДРОБНЕЕ", QColor(250, 180, 64), QColor(204, 110, 20))},
+      {"imDetail.png", Button("ОБ ИГРЕ", QColor(250, 180, 64), QColor(204, 110, 20))},
       {"imResiveGame.png", Button("ПОЛУЧИТЬ", kGreen, kDarkGreen)},
       {"btnRolic.png", Button("РОЛИК", QColor(168, 62, 46), QColor(92, 24, 16), TButtonIcon::Play)},
       {"btnBack.png",

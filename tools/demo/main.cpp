@@ -3,8 +3,8 @@
 //   vantir-demo [--large] [--stock DIR] OUT
 //
 // OUT receives db/ (the nine tables), picturies/, rolics/, descript/ and help/; the stock
-// pictures and stock.qrc go to DIR, by default OUT/stock. --large writes the benchmark catalogue, whose games beyond the demo
-// ones have no content files.
+// pictures and stock.qrc go to DIR, by default OUT/stock. --large writes the benchmark catalogue,
+// whose games beyond the demo ones have no content files.
 #include <QGuiApplication>
 #include <cstdio>
 #include <filesystem>
