@@ -17,7 +17,9 @@ using rtftest::Text;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 QTextDocument* WithText(QTextDocument& doc, const char* text) {
   doc.setPlainText(QString::fromUtf8(text));
@@ -25,8 +27,14 @@ QTextDocument* WithText(QTextDocument& doc, const char* text) {
 }
 
 TEST(RtfRobustness, NotRichTextIsRefusedAndTheDocumentKept) {
-  const char* cases[] = {"", "Hello", "{\\rt", "{\\RTF1 x}", " {\\rtf1 x}", "\xEF\xBB\xBF{\\rtf1 x}",
-                         "<html>{\\rtf1}</html>", "{rtf1 x}"};
+  const char* cases[] = {"",
+                         "Hello",
+                         "{\\rt",
+                         "{\\RTF1 x}",
+                         " {\\rtf1 x}",
+                         "\xEF\xBB\xBF{\\rtf1 x}",
+                         "<html>{\\rtf1}</html>",
+                         "{rtf1 x}"};
   for (const char* data : cases) {
     QTextDocument doc;
     WithText(doc, "before");
@@ -108,16 +116,11 @@ TEST(RtfRobustness, UnbalancedGroups) {
     const char* rtf;
     const char* text;
   } cases[] = {
-      {"{\\rtf1 a}}}}b", "a"},
-      {"{\\rtf1 a{{{b", "ab"},
-      {"{\\rtf1 a{\\*\\foo b", "a"},
-      {"{\\rtf1{\\fonttbl{\\f0 Arial;}", ""},
-      {"{\\rtf1 a\\", "a"},
-      {"{\\rtf1 a\\'", "a"},
-      {"{\\rtf1 a\\'4", "a"},
-      {"{\\rtf1 a\\u", "a"},
-      {"{\\rtf1 a\\u1055", "aП"},
-      {"{\\rtf1 a\\bin99999999 xyz", "a"},
+      {"{\\rtf1 a}}}}b", "a"},       {"{\\rtf1 a{{{b", "ab"},
+      {"{\\rtf1 a{\\*\\foo b", "a"}, {"{\\rtf1{\\fonttbl{\\f0 Arial;}", ""},
+      {"{\\rtf1 a\\", "a"},          {"{\\rtf1 a\\'", "a"},
+      {"{\\rtf1 a\\'4", "a"},        {"{\\rtf1 a\\u", "a"},
+      {"{\\rtf1 a\\u1055", "aП"},    {"{\\rtf1 a\\bin99999999 xyz", "a"},
       {"{\\rtf1 a\\bin-5 b}", "ab"},
   };
   for (const auto& c : cases) EXPECT_EQ(Text(*Load(c.rtf)), c.text) << c.rtf;
@@ -139,7 +142,8 @@ TEST(RtfRobustness, OutOfRangeNumbers) {
       "{\\rtf1\\fs99999999999999999999 a\\li-99999999999\\fi99999999999 b\\u99999999999 c"
       "\\u-99999999999 d\\uc99999999999 \\u65 e\\cf99999999999 f\\f-2147483648 g"
       "\\sl-2147483648 h\\tx-5\\tx2147483647 i\\deftab0\\ansicpg-1 j"
-      "\\" + std::string(100000, 'x') + "9999 k}");
+      "\\" +
+      std::string(100000, 'x') + "9999 k}");
   // Each \u takes its fallback character, here "c", "d" and, with the huge \uc, "e".
   EXPECT_EQ(Text(*doc), "abAfghijk");
   EXPECT_DOUBLE_EQ(rtftest::CharAt(*doc, 0).fontPointSize(), 1638);
@@ -147,10 +151,27 @@ TEST(RtfRobustness, OutOfRangeNumbers) {
 
 TEST(RtfRobustness, RandomBytesAfterTheHeader) {
   // Pieces of real syntax in random order and random bytes: loading always ends.
-  const char* pieces[] = {"{", "}", "\\par ", "\\b ", "\\'e0", "\\u1055?", "\\uc3 ", "text ",
-                          "{\\*\\x ", "{\\pict\\pngblip 89504e47", "{\\fonttbl{\\f0 A;}",
-                          "{\\colortbl;\\red9;", "\\bin4 ", "\\f0 ", "\\cf1 ", "\\", "\\'", ";",
-                          "\\tx720 ", "{\\field{\\*\\fldinst x}{\\fldrslt y}}", "\r\n"};
+  const char* pieces[] = {"{",
+                          "}",
+                          "\\par ",
+                          "\\b ",
+                          "\\'e0",
+                          "\\u1055?",
+                          "\\uc3 ",
+                          "text ",
+                          "{\\*\\x ",
+                          "{\\pict\\pngblip 89504e47",
+                          "{\\fonttbl{\\f0 A;}",
+                          "{\\colortbl;\\red9;",
+                          "\\bin4 ",
+                          "\\f0 ",
+                          "\\cf1 ",
+                          "\\",
+                          "\\'",
+                          ";",
+                          "\\tx720 ",
+                          "{\\field{\\*\\fldinst x}{\\fldrslt y}}",
+                          "\r\n"};
   std::mt19937 random(1234);
   for (int round = 0; round < 300; ++round) {
     std::string rtf = "{\\rtf1";
