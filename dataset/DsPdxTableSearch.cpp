@@ -42,13 +42,16 @@ bool TDsPdxTable::FindRecord(bool restart, bool goForward) {
   SetFound(false);
   UpdateCursorPos();
   CursorPosChanged();
+  // The move reads into the scratch buffer, which the resynchronisation fills anew.
+  std::uint8_t* scratch = TempBuffer();
+  ReleaseBlobs(scratch);
   TEngineCode code = ecOk;
   if (goForward) {
     if (restart) RaiseEngineError(PdxFirst(cursor_));
-    code = PdxGetNextRecord(cursor_, nullptr, nullptr);
+    code = PdxGetNextRecord(cursor_, scratch, nullptr);
   } else {
     if (restart) RaiseEngineError(PdxLast(cursor_));
-    code = PdxGetPriorRecord(cursor_, nullptr, nullptr);
+    code = PdxGetPriorRecord(cursor_, scratch, nullptr);
   }
   if (code == ecOk) {
     Resync(rmExact | rmCenter);
