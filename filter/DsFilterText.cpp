@@ -3,10 +3,10 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <string>
 
 #include "engine/DsLocale.h"
 #include "engine/DsValues.h"
+#include "filter/DsDbToken.h"
 
 namespace {
 
@@ -35,9 +35,12 @@ bool ReadFloat(std::string_view text, char separator, double& value) {
   }
   // from_chars would also take a second sign, "inf" or "nan": only the plain form is read here.
   if (text.empty() || !(IsDigit(text.front()) || text.front() == separator)) return false;
-  std::string plain(text);
+  // Normalised into a stack buffer: this runs per record when a text field meets a number.
+  char plain[kMaxTokenString + 1];  // the longest text a value holds
+  if (text.size() > sizeof plain) return false;
   bool digits = false;
-  for (char& c : plain) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
     if (IsDigit(c)) {
       digits = true;
     } else if (c == separator) {
@@ -45,11 +48,12 @@ bool ReadFloat(std::string_view text, char separator, double& value) {
     } else if (c == '.' || (c != 'e' && c != 'E' && c != '-' && c != '+')) {
       return false;
     }
+    plain[i] = c;
   }
   if (!digits) return false;
-  const char* end = plain.data() + plain.size();
+  const char* end = plain + text.size();
   double read = 0;
-  auto [ptr, ec] = std::from_chars(plain.data(), end, read);
+  auto [ptr, ec] = std::from_chars(plain, end, read);
   if (ec != std::errc() || ptr != end || !std::isfinite(read)) return false;
   value = negative ? -read : read;
   return true;
