@@ -461,6 +461,7 @@ TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool) {
   TPdxHeader* h = PdxHeader();
   const auto size = static_cast<std::size_t>(RecordSize());
   TEngineCode code;
+  WalkDirection = 0;  // the last block is loaded directly, not reached by a walk
   if (h->FirstBlock() == 0 && h->LastBlock() == 0) {
     code = AppendBlock(image);
   } else if ((code = LoadBlockDir(h->LastBlock(), false)) != ecOk) {
