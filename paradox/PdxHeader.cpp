@@ -90,8 +90,10 @@ bool TPdxHeader::IsEncrypted() {
   }
 }
 
-void TPdxHeader::SetDeletedCount(std::int32_t) {
-  SetRecordCount(GetRecordCount() - 1);
+// A Paradox table keeps no deleted records: a deletion has already removed the record from its
+// block, so the count drops by one. A recall has nothing to bring back and leaves the count.
+void TPdxHeader::SetDeletedCount(std::int32_t count) {
+  if (count > GetDeletedCount()) SetRecordCount(GetRecordCount() - 1);
 }
 
 TEngineCode TPdxHeader::SeekFieldArea() {

@@ -246,6 +246,16 @@ TEST_F(WriteTest, ModifyRewritesTheCurrentRecord) {
   EXPECT_EQ(Reopened(), (std::vector<int>{1, 2, 3, 40, 5}));
 }
 
+TEST_F(WriteTest, RecallKeepsEveryRecord) {
+  // Paradox keeps no deleted records, so there is nothing to recall; the count must not drop.
+  auto cursor = Make(IdTable({{1, 2, 3}}));
+  ASSERT_TRUE(cursor);
+  ASSERT_EQ(PdxGotoRecord(cursor.get(), 2), ecOk);
+  ASSERT_EQ(cursor->RecallCurrent(true), ecOk);
+  EXPECT_EQ(HeaderOf(File()).records, 3);
+  EXPECT_EQ(Reopened(), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(WriteTest, WritesWithoutACurrentRecordAreRefused) {
   auto cursor = Make(IdTable({{1, 2}}));
   ASSERT_TRUE(cursor);
