@@ -1,8 +1,9 @@
 // Variant conversions as key values and field values use them.
+#include "engine/Variant.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/DsLocale.h"
-#include "engine/Variant.h"
 
 namespace {
 
