@@ -26,6 +26,30 @@ bool Toggle(const Token& t) {
   return !t.hasParam || t.param != 0;
 }
 
+// RTF measures tab stops from the edge of the text; the layout measures them from where the
+// first line starts. A hanging first line also has a stop where the other lines start, so that
+// a bullet's tab lines its text up with them.
+QList<QTextOption::Tab> TabPositions(const ParaState& p, int left, int indent) {
+  const double lineStart = Pixels(left + indent);
+  QList<QTextOption::Tab> tabs;
+  for (int i = 0; i < p.tabCount; ++i) {
+    QTextOption::Tab tab = p.tabs[static_cast<std::size_t>(i)];
+    tab.position -= lineStart;
+    if (tab.position > 0) tabs.append(tab);
+  }
+  // After the stops the file sets, so that one of those at the same place wins.
+  if (indent < 0) tabs.append(QTextOption::Tab(Pixels(-indent), QTextOption::LeftTab));
+  const auto before = [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+    return a.position < b.position;
+  };
+  const auto same = [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+    return a.position == b.position;
+  };
+  std::stable_sort(tabs.begin(), tabs.end(), before);
+  tabs.erase(std::unique(tabs.begin(), tabs.end(), same), tabs.end());
+  return tabs;
+}
+
 }  // namespace
 
 DocumentBuilder::DocumentBuilder(QTextDocument& doc) : doc_(doc), cursor_(&doc) {}
@@ -336,7 +360,10 @@ void DocumentBuilder::OnWordInFontTable(const ControlWord& w, const Token& t) {
       font_.fontClass = static_cast<FontClass>(w.value);
       break;
     case Kw::FontCharset:
-      if (t.hasParam) font_.codePage = CodePageOfCharset(t.param);
+      if (t.hasParam) {
+        font_.codePage = CodePageOfCharset(t.param);
+        font_.symbolCharset = t.param == 2;
+      }
       break;
     case Kw::CodePage:
       if (t.hasParam && t.param > 0) font_.codePage = t.param;
@@ -483,7 +510,14 @@ bool DocumentBuilder::TakeFallback() {
 
 void DocumentBuilder::AppendByte(char b) {
   if (!Shown()) return;
-  const int cp = CodePage();
+  const FontEntry* font = CurrentFont();
+  if (font != nullptr && font->symbols != SymbolSet::None) {
+    if (const char16_t c = SymbolCharacter(font->symbols, static_cast<unsigned char>(b))) {
+      AppendChar(c);
+      return;
+    }
+  }
+  const int cp = font != nullptr && font->codePage != 0 ? font->codePage : documentCodePage_;
   if (!bytes_.empty() && cp != bytesCodePage_) DecodeBytes();
   bytesCodePage_ = cp;
   bytes_.push_back(b);
@@ -543,6 +577,7 @@ void DocumentBuilder::CommitFont() {
   decoder_.Append(font_.codePage != 0 ? font_.codePage : documentCodePage_, fontName_, name);
   font_.name = name.trimmed();
   font_.family = MapInstalledFontFamily(font_.name, font_.fontClass);
+  if (font_.symbolCharset) font_.symbols = SymbolSetOf(font_.name);
   fonts_.Add(std::move(font_));
   fontName_.clear();
 }
@@ -568,11 +603,6 @@ void DocumentBuilder::InsertPicture() {
 const FontEntry* DocumentBuilder::CurrentFont() const {
   const int f = groups_.back().chars.font;
   return fonts_.Find(f >= 0 ? f : defaultFont_);
-}
-
-int DocumentBuilder::CodePage() const {
-  const FontEntry* font = CurrentFont();
-  return font != nullptr && font->codePage != 0 ? font->codePage : documentCodePage_;
 }
 
 QColor DocumentBuilder::Colour(int index) const {
@@ -604,10 +634,11 @@ QTextBlockFormat DocumentBuilder::BlockFormat() const {
   QTextBlockFormat b;
   b.setAlignment(p.alignment);
   const int left = std::max(0, p.leftIndent);
+  // A hanging first line may reach back to the box's edge, not beyond it.
+  const int indent = std::max(p.firstIndent, -left);
   b.setLeftMargin(Pixels(left));
   b.setRightMargin(Pixels(std::max(0, p.rightIndent)));
-  // A hanging first line may reach back to the box's edge, not beyond it.
-  b.setTextIndent(Pixels(std::max(p.firstIndent, -left)));
+  b.setTextIndent(Pixels(indent));
   b.setTopMargin(Pixels(std::max(0, p.spaceBefore)));
   b.setBottomMargin(Pixels(std::max(0, p.spaceAfter)));
   if (p.lineSpacing < 0) {
@@ -617,8 +648,7 @@ QTextBlockFormat DocumentBuilder::BlockFormat() const {
   } else if (p.lineSpacing > 0) {
     b.setLineHeight(Pixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
   }
-  if (p.tabCount > 0)
-    b.setTabPositions(QList<QTextOption::Tab>(p.tabs.begin(), p.tabs.begin() + p.tabCount));
+  b.setTabPositions(TabPositions(p, left, indent));
   return b;
 }
 

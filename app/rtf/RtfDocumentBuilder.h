@@ -55,7 +55,6 @@ class DocumentBuilder {
   void Finish();
   void CommitFont();
   void InsertPicture();
-  int CodePage() const;
   const FontEntry* CurrentFont() const;
   QColor Colour(int index) const;
   QTextCharFormat CharFormat() const;

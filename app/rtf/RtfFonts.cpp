@@ -40,6 +40,41 @@ QString MapInstalledFontFamily(const QString& name, FontClass fontClass) {
                        [](const QString& family) { return QFontDatabase::hasFamily(family); });
 }
 
+SymbolSet SymbolSetOf(const QString& name) {
+  if (name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0) return SymbolSet::Symbol;
+  if (name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive)) return SymbolSet::Wingdings;
+  return SymbolSet::None;
+}
+
+char16_t SymbolCharacter(SymbolSet set, unsigned char byte) {
+  switch (set) {
+    case SymbolSet::Symbol:
+      return byte == 0xB7 ? u'\u2022' : 0;
+    case SymbolSet::Wingdings:
+      switch (byte) {
+        case 0x6C:
+          return u'\u25CF';  // black circle
+        case 0x6E:
+          return u'\u25A0';  // black square
+        case 0x71:
+          return u'\u2751';  // shadowed white square
+        case 0x76:
+          return u'\u2756';  // black diamond minus white X
+        case 0xA7:
+          return u'\u25AA';  // small black square
+        case 0xD8:
+          return u'\u27A2';  // arrowhead
+        case 0xFC:
+          return u'\u2713';  // check mark
+        default:
+          return 0;
+      }
+    case SymbolSet::None:
+      return 0;
+  }
+  return 0;
+}
+
 void FontTable::Add(FontEntry entry) {
   const int number = entry.number;
   entries_.insert_or_assign(number, std::move(entry));

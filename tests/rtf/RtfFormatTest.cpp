@@ -209,6 +209,17 @@ TEST(RtfFormat, TabStopsAndDefaultTab) {
   EXPECT_EQ(tabs[1].type, QTextOption::RightTab);
   EXPECT_EQ(tabs[2].type, QTextOption::CenterTab);
   EXPECT_TRUE(BlockAt(*doc, 1).tabPositions().isEmpty());  // \pard clears them
+
+  // Stops are measured from the text's edge, the layout's from where the first line starts; a
+  // hanging first line gets a stop where the other lines start.
+  auto hanging = Load(R"({\rtf1\pard\fi-360\li720\tx360\tx1440 a\par\pard\li720\tx1440 b})");
+  const QList<QTextOption::Tab> h = BlockAt(*hanging, 0).tabPositions();
+  ASSERT_EQ(h.size(), 2);
+  EXPECT_DOUBLE_EQ(h[0].position, 24);
+  EXPECT_DOUBLE_EQ(h[1].position, 72);
+  const QList<QTextOption::Tab> indented = BlockAt(*hanging, 1).tabPositions();
+  ASSERT_EQ(indented.size(), 1);
+  EXPECT_DOUBLE_EQ(indented[0].position, 48);
   EXPECT_DOUBLE_EQ(doc->defaultTextOption().tabStopDistance(), 24);
   EXPECT_DOUBLE_EQ(Load(R"({\rtf1 x})")->defaultTextOption().tabStopDistance(), 48);
 }

@@ -145,6 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Plain text bytes are in the code page too.
         CodePageCase{R"(\ansi\ansicpg1251)", "\xcf\xf0\xe8", "При"}));
 
+TEST(RtfText, BulletsOfSymbolFonts) {
+  // List bullets drawn by symbol fonts show as the characters they stand for; other bytes of
+  // those fonts read as the Latin page.
+  auto doc =
+      Load(R"({\rtf1\ansi\ansicpg1251{\fonttbl{\f0\fcharset204 Arial;}{\f1\fcharset2 Symbol;})"
+           R"({\f2\fnil\fcharset2 Wingdings;}{\f3\fcharset0 Symbol;}})"
+           R"({\f1\'b7}{\f2\'a7l}{\f1 a}{\f3\'b7}\f0\'bf})");
+  EXPECT_EQ(Text(*doc), "\u2022\u25AA\u25CFa\u00B7\u0457");
+}
+
 TEST(RtfText, FontNamesAreDecodedInTheirCodePage) {
   // A font whose name is Cyrillic is still a font: its text is in its own code page.
   auto doc = Load(

@@ -143,8 +143,8 @@ TEST(RtfWordProcessors, WordPad) {
   EXPECT_EQ(Text(*doc),
             "Игра «Тетрис»\n"
             "Постройте башню, не допуская пробелов.\n"
-            "\u00B7\tLevel one\n"
-            "\u00B7\tУровень два\n"
+            "\u2022\tLevel one\n"
+            "\u2022\tУровень два\n"
             "Right\n"
             "\n");
   EXPECT_EQ(Alignment(*doc, 0), Qt::AlignHCenter);
@@ -206,7 +206,7 @@ TEST(RtfWordProcessors, Word) {
   EXPECT_EQ(Text(*doc),
             "Тетрис\n"
             "Сайт: example.org\n"
-            "\u00B7\tПункт\n"
+            "\u2022\tПункт\n"
             "\uFFFC\n");
   EXPECT_EQ(Alignment(*doc, 0), Qt::AlignHCenter);
   EXPECT_EQ(CharAt(*doc, 0).fontWeight(), QFont::Bold);
