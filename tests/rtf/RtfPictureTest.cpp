@@ -185,12 +185,16 @@ TEST(RtfPicture, NothingOutsideTheFileIsOpened) {
 }
 
 TEST(RtfPicture, ReloadingReplacesThePictures) {
+  // A box that shows one description after another keeps only the pictures it shows.
   QTextDocument doc;
-  LoadRtf(doc, QByteArray::fromStdString("{\\rtf1{\\pict\\pngblip" + Png({1, 1}, Qt::red) + "}}"));
+  LoadRtf(doc, QByteArray::fromStdString("{\\rtf1{\\pict\\pngblip" + Png({1, 1}, Qt::red) +
+                                         "}{\\pict\\pngblip" + Png({1, 1}, Qt::red) + "}}"));
+  ASSERT_EQ(Images(doc).size(), 2u);
   LoadRtf(doc, QByteArray::fromStdString("{\\rtf1{\\pict\\pngblip" + Png({1, 1}, Qt::blue) + "}}"));
   const auto images = Images(doc);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].image.pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_FALSE(doc.resource(QTextDocument::ImageResource, QUrl("rtfpict:2")).isValid());
 }
 
 }  // namespace
