@@ -181,8 +181,9 @@ TEST(RtfFormat, LineSpacing) {
   for (int i = 0; i < 4; ++i) {
     const QTextBlockFormat b = BlockAt(*doc, i);
     EXPECT_EQ(b.lineHeightType(), want[i].type) << i;
-    if (want[i].type != QTextBlockFormat::SingleHeight)
+    if (want[i].type != QTextBlockFormat::SingleHeight) {
       EXPECT_DOUBLE_EQ(b.lineHeight(), want[i].height) << i;
+    }
   }
 }
 

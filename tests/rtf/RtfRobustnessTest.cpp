@@ -103,8 +103,9 @@ TEST(RtfRobustness, EveryTruncationShowsWhatWasRead) {
   for (std::size_t n = 5; n <= kRich.size(); ++n) {
     const std::string text = Text(*Load(kRich.substr(0, n)));
     // Cut where a token begins, the file shows the start of the whole file's text.
-    if (n == kRich.size() || kRich[n] == '\\' || kRich[n] == '{' || kRich[n] == '}')
+    if (n == kRich.size() || kRich[n] == '\\' || kRich[n] == '{' || kRich[n] == '}') {
       EXPECT_EQ(full.substr(0, text.size()), text) << "cut at " << n;
+    }
   }
   auto cut = Load("{\\rtf1\\ansi Hello {\\b World");
   EXPECT_EQ(Text(*cut), "Hello World");
