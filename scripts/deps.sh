@@ -8,6 +8,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev nlohmann-json3-dev
   qt6-base-dev libgif-dev pxlib-dev
   fonts-dejavu-core
+  xvfb xauth imagemagick
 )
 
 missing=()

@@ -1,0 +1,152 @@
+// The game list: the ten highest-ranked games of the selected genre as cards in two columns,
+// only games linked to the chosen phone when one is chosen.
+#include <algorithm>
+#include <utility>
+
+#include "app/ScreenHelpers.h"
+#include "app/UiText.h"
+#include "app/mainUnit.h"
+#include "app/resUnit.h"
+#include "catalogue/AppFiles.h"
+#include "catalogue/dmUnit.h"
+
+namespace {
+
+constexpr std::size_t kMaxCards = 10;
+
+struct TCandidate {
+  std::int32_t Id;
+  std::int32_t Range;
+};
+
+// The card picture: the first of the game's files that exists, else the empty picture.
+std::string CardPicturePath(const std::string& appPath, std::int32_t id) {
+  const std::string stem = appPath + "picturies/" + std::to_string(id);
+  for (const char* ext : {".gif", ".jpg", ".bmp", ".png"}) {
+    const std::string found = FindContentFile(appPath, stem + ext);
+    if (!found.empty()) return found;
+  }
+  const std::string none = appPath + "picturies/1px.gif";
+  const std::string found = FindContentFile(appPath, none);
+  return found.empty() ? none : found;
+}
+
+}  // namespace
+
+void TfrmMain::ClearGames() {
+  for (std::size_t i = 0; i < GameBases.size(); ++i) {
+    DestroyControl(GameBases[i]);
+    DestroyControl(GameBuyButtons[i]);
+    DestroyControl(GamePictures[i]);
+    DestroyControl(GameDetailButtons[i]);
+    DestroyControl(GameTitles[i]);
+    DestroyControl(GameDescripts[i]);
+  }
+  GameBases.clear();
+  GameBuyButtons.clear();
+  GamePictures.clear();
+  GameDetailButtons.clear();
+  GameTitles.clear();
+  GameDescripts.clear();
+  GameIds.clear();
+}
+
+void TfrmMain::ShowGamesByGenre() {
+  ClearGames();
+  sbHelp->hide();
+  QString title = Ui(dm->tGenreTitle.AsString());
+  if (SelTelId != -1)
+    title += QStringLiteral(" ") + QChar(13) + QStringLiteral("для ") +
+             Ui(dm->tFirmAllTitle.AsString()) + ' ' + Ui(dm->tTelGameTitle.AsString());
+  lbMainTitle->SetCaption(title);
+  imRight->SetPicture(frmRes->imGameBar->Picture());
+  sbContact->hide();
+  if (SelGenreId == -1) {
+    dm->tGenre.First();
+    SelGenreId = dm->tGenreId.AsInteger();
+  }
+
+  std::vector<TCandidate> candidates;
+  TDsPdxTable& links = dm->tGLink;
+  for (links.First(); !links.Eof(); links.Next()) {
+    if (dm->tGLinkGenre.AsInteger() != SelGenreId) continue;
+    if (!dm->tGame.Locate("id", dm->tGLinkGame.AsInteger(), 0)) continue;
+    if (SelTelId != -1 && !dm->tLink.Locate("game", dm->tGameId.AsInteger(), 0)) continue;
+    candidates.push_back({dm->tGameId.AsInteger(), dm->tGameRange.AsInteger()});
+  }
+  // Largest range first; equal ranges keep the order of glink.db.
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const TCandidate& a, const TCandidate& b) { return a.Range > b.Range; });
+  const std::size_t count = std::min(candidates.size(), kMaxCards);
+  for (std::size_t i = 0; i < count; ++i) ShowGameCard(static_cast<int>(i), candidates[i].Id);
+
+  Label1->setParent(sbGames->Content());
+  Label1->move(24, 16);
+  Label1->setVisible(candidates.empty());
+  sbGames->show();
+}
+
+void TfrmMain::ShowGameCard(int i, std::int32_t g) {
+  dm->tGame.Locate("id", g, 0);
+  QWidget* box = sbGames->Content();
+  const int left = i % 2 == 0 ? 0 : 400;
+  const int top = (i / 2) * 110;
+
+  auto* base = new TImage(box);
+  base->hide();
+  base->SetPicture(frmRes->imBase->Picture());
+  PlaceAndShow(base, left, top);
+
+  auto* buy = new TImage(box);
+  buy->hide();
+  if (!dm->tGameFree.AsBoolean()) buy->SetPicture(frmRes->imBuy->Picture());
+  buy->setCursor(Qt::PointingHandCursor);
+  connect(buy, &TImage::Click, this, [this](TImage* s) { BuyClick(s); });
+  PlaceAndShow(buy, left + 295, top + 20);
+
+  auto* detail = new TImage(box);
+  detail->hide();
+  detail->SetPicture(frmRes->imDetail->Picture());
+  detail->setCursor(Qt::PointingHandCursor);
+  connect(detail, &TImage::Click, this, [this](TImage* s) { DetailClick(s); });
+  PlaceAndShow(detail, left + 295, top + 55);
+
+  auto* picture = new TImage(box, /*autoSize=*/false);
+  picture->hide();
+  picture->setCursor(Qt::PointingHandCursor);
+  picture->resize(82, 82);
+  picture->SetStretch(true);
+  try {
+    picture->LoadFromFile(CardPicturePath(AppPath, dm->tGameId.AsInteger()));
+  } catch (...) {
+    // The build stops at this card; what was made of it goes, so that the lists stay parallel
+    // and the next build leaves nothing behind.
+    for (QWidget* control : {static_cast<QWidget*>(base), static_cast<QWidget*>(buy),
+                             static_cast<QWidget*>(detail), static_cast<QWidget*>(picture)})
+      DestroyControl(control);
+    throw;
+  }
+  connect(picture, &TImage::Click, this, [this](TImage* s) { DetailClick(s); });
+  PlaceAndShow(picture, left + 10, top + 10);
+
+  auto* title = new TLabel(box);
+  title->hide();
+  title->SetLabelFont(lbGenre->font());
+  title->SetFontColor(clBlack);
+  title->SetCaption(Ui(dm->tGameTitle.AsString()));
+  PlaceAndShow(title, left + 100, top + 10);
+
+  auto* descript = new TMemo(box, clPanelColor);
+  descript->hide();
+  descript->resize(190, 70);
+  descript->setPlainText(Ui(dm->tGameShortDescript.AsString()));
+  PlaceAndShow(descript, left + 100, top + 25);
+
+  GameBases.push_back(base);
+  GameBuyButtons.push_back(buy);
+  GameDetailButtons.push_back(detail);
+  GamePictures.push_back(picture);
+  GameTitles.push_back(title);
+  GameDescripts.push_back(descript);
+  GameIds.push_back(std::to_string(dm->tGameId.AsInteger()));
+}

@@ -1,0 +1,158 @@
+// The left menu: the genres, or the phone makers with the open maker's models below it, or, once
+// a phone is chosen, that phone and the links to choose another or to go back to the genres.
+#include "app/ScreenHelpers.h"
+#include "app/UiText.h"
+#include "app/mainUnit.h"
+#include "app/resUnit.h"
+#include "catalogue/dmUnit.h"
+
+namespace {
+
+// Whether tel.db holds a phone of the maker; tTelAll is left unfiltered.
+bool MakerHasPhones(std::int32_t firmId) {
+  TDsPdxTable& tel = dm->tTelAll;
+  Refilter(tel, "firm=" + std::to_string(firmId));
+  bool found = false;
+  for (tel.First(); !tel.Eof() && !found; tel.Next()) found = dm->tTelAllFirm.AsInteger() == firmId;
+  tel.SetFiltered(false);
+  return found;
+}
+
+}  // namespace
+
+void TfrmMain::ClearLeftButtons() {
+  if (!MenuButtons.empty()) {
+    pModels->hide();
+    for (std::size_t i = 0; i < MenuButtons.size(); ++i) {
+      DestroyControl(MenuButtons[i]);
+      DestroyControl(MenuShapes[i]);
+      DestroyControl(MenuLabels[i]);
+    }
+    MenuButtons.clear();
+    MenuShapes.clear();
+    MenuLabels.clear();
+  }
+  GenreIds.clear();
+  FirmIds.clear();
+  lbTelMenu->hide();
+  lbGamesForPhone->hide();
+  lbTelChoose->hide();
+}
+
+void TfrmMain::ShowLeftButtons(int FirmId) {
+  ClearLeftButtons();
+  TDsPdxTable& walked = MenuMode == 0 ? dm->tGenre : dm->tFirm;
+  if (SelGenreId == -1) {
+    dm->tGenre.First();
+    SelGenreId = dm->tGenreId.AsInteger();
+  }
+  QWidget* menu = sbMenu->Content();
+  std::int32_t lastId = 0;
+  for (walked.First(); !walked.Eof(); walked.Next()) {
+    if (MenuMode == 1 && SelTelId != -1) {
+      const QString phone =
+          Ui(dm->tFirmAllTitle.AsString()) + ' ' + Ui(dm->tTelGameTitle.AsString());
+      lbTelMenu->SetCaption(QStringLiteral("Ваш телефон ") + QChar(13) + phone);
+      lbGamesForPhone->SetCaption(QStringLiteral("Игры для ") + QChar(13) + phone);
+      lbTelMenu->show();
+      lbTelChoose->show();
+      lbGamesForPhone->show();
+      continue;
+    }
+    const std::string title = walked.FieldByName("title").AsString();
+    const std::int32_t id = walked.FieldByName("id").AsInteger();
+    if (MenuMode == 1 && SelGameId != -1 && !MakerHasPhones(id)) continue;
+
+    const bool open = MenuMode == 1 && id == FirmId;
+    auto* button = new TImage(menu);
+    button->hide();
+    const TImage* look = MenuMode == 0 ? (id == SelGenreId ? frmRes->imSelButton : frmRes->imButton)
+                                       : (open ? frmRes->imSelFirm : frmRes->imButton);
+    button->SetPicture(look->Picture());
+    int top = MenuButtons.empty() ? 0 : MenuButtons.back()->y() + MenuButtons.back()->height() + 2;
+    if (MenuMode == 0) pModels->hide();
+    if (open) {
+      pModels->setGeometry(2, top + button->height(), 175, pModels->height());
+      ShowTels();
+    }
+    if (MenuMode == 1 && FirmId != 0 && lastId == FirmId) top += pModels->height() + 5;
+    PlaceAndShow(button, open ? 2 : 40, top);
+
+    auto* caption = new TLabel(menu);
+    caption->hide();
+    caption->SetLabelFont(lbGenre->font());
+    caption->SetCaption(Ui(title));
+    caption->SetFontColor(MenuMode == 0 && id == SelGenreId ? clYellow : clBlack);
+    PlaceAndShow(caption, open ? 70 : 60, top + (open ? 9 : 3));
+
+    auto* area = new TShape(menu);
+    area->hide();
+    area->resize(button->size());
+    PlaceAndShow(area, button->x(), button->y());
+    if (MenuMode == 0)
+      connect(area, &TShape::MouseDown, this, [this](TShape* s) { GenreMouseDown(s); });
+    else
+      connect(area, &TShape::MouseDown, this, [this](TShape* s) { FirmMouseDown(s); });
+
+    MenuButtons.push_back(button);
+    MenuLabels.push_back(caption);
+    MenuShapes.push_back(area);
+    (MenuMode == 0 ? GenreIds : FirmIds).push_back(std::to_string(id));
+    lastId = id;
+  }
+  if (MenuMode == 0) dm->tGenre.Locate("id", SelGenreId, 0);
+}
+
+void TfrmMain::GenreMouseDown(QObject* Sender) {
+  const int index = IndexOfSender(MenuShapes, Sender);
+  if (index < 0 || index >= static_cast<int>(GenreIds.size())) return;
+  SelGenreId = IdAt(GenreIds, index);
+  for (TImage* button : MenuButtons) button->SetPicture(frmRes->imButton->Picture());
+  for (TLabel* caption : MenuLabels) caption->SetFontColor(clBlack);
+  MenuButtons[index]->SetPicture(frmRes->imSelButton->Picture());
+  MenuLabels[index]->SetFontColor(clYellow);
+  dm->tGenre.Locate("id", SelGenreId, 0);
+  if (SelTelId != -1) BuyPending = 0;
+  HideTels();
+  pGame->hide();
+  ShowGamesByGenre();
+}
+
+void TfrmMain::FirmMouseDown(QObject* Sender) {
+  const int index = IndexOfSender(MenuShapes, Sender);
+  if (index < 0 || index >= static_cast<int>(FirmIds.size())) return;
+  SelFirmId = IdAt(FirmIds, index);
+  dm->tFirm.Locate("id", SelFirmId, 0);
+  ShowLeftButtons(SelFirmId);
+}
+
+void TfrmMain::ModelClick(QObject* Sender) {
+  const int index = IndexOfSender(TelLabels, Sender);
+  if (index < 0) return;
+  SelTelId = IdAt(TelIds, index);
+  dm->tFirmAll.Locate("id", SelFirmId, 0);
+  dm->tTelGame.Locate("id", SelTelId, 0);
+  ShowLeftButtons(0);
+  if (BuyPending == 0) {
+    HideTels();
+    pGame->hide();
+    sbGames->show();
+    ShowGamesByGenre();
+  } else {
+    BuyClick(imBuyGame);
+  }
+}
+
+void TfrmMain::lbTelChooseClick(QObject*) {
+  SelTelId = -1;
+  SelFirmId = -1;
+  MenuMode = 1;
+  SelGameId = -1;
+  pGame->hide();
+  ShowLeftButtons(0);
+  ShowGamesByGenre();
+}
+
+void TfrmMain::lbGamesForPhoneClick(QObject* Sender) {
+  shGanreMouseDown(Sender);
+}

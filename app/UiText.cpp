@@ -1,0 +1,35 @@
+#include "app/UiText.h"
+
+#include "engine/Win1251.h"
+
+QString Ui(std::string_view win1251) {
+  const std::string utf8 = Win1251ToUtf8(win1251);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FromUi(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return Utf8ToWin1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+QColor VclColor(std::uint32_t color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+QFont SansFont(int pixelHeight, bool bold) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+QFont SerifFont(int points, bool bold) {
+  QFont font(QStringLiteral("DejaVu Serif"));
+  font.setStyleHint(QFont::Serif);
+  // Points at the 96 dots per inch the stored layout was made for.
+  font.setPixelSize((points * 96 + 36) / 72);
+  font.setBold(bold);
+  return font;
+}

@@ -1,0 +1,81 @@
+// The main window's creation, first showing and sizing.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "app/mainUnit.h"
+#include "catalogue/AppFiles.h"
+#include "catalogue/dmUnit.h"
+
+TfrmMain* frmMain = nullptr;
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmMain"));
+  BuildFrame();
+  FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::FormCreate() {
+  TelSortList.clear();
+  AppPath = AppFolder();
+  MenuButtons.clear();
+  MenuLabels.clear();
+  MenuShapes.clear();
+  GameBases.clear();
+  GamePictures.clear();
+  GameBuyButtons.clear();
+  GameDetailButtons.clear();
+  GameTitles.clear();
+  GameDescripts.clear();
+  TelLabels.clear();
+  RolicImages.clear();
+  HelpLabels.clear();
+  GenreIds.clear();
+  GameIds.clear();
+  FirmIds.clear();
+  TelIds.clear();
+  HelpIds.clear();
+  MenuMode = 0;
+  BuyPending = 0;
+  SelFirmId = -1;
+  SelGameId = -1;
+  SelTelId = -1;
+  SelGenreId = -1;
+}
+
+void TfrmMain::FormShow() {
+  LinksEnabled = true;
+  ShowHelp();
+  MenuMode = 0;
+  ShowLeftButtons(0);
+  dm->tGenre.First();
+  SelGenreId = dm->tGenreId.AsInteger();
+  ShowGamesByGenre();
+}
+
+void TfrmMain::FormResize() {
+  // Integer division rounds towards zero, as the stored layout expects (top -1 here).
+  Panel1->move((width() - Panel1->width()) / 2, (height() - Panel1->height()) / 2);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A window restored from the task bar is shown again spontaneously: that is no new showing.
+  if (event->spontaneous() || shown_) return;
+  shown_ = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect desk = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(desk.center() - QPoint(frame.width() / 2, frame.height() / 2));
+  }
+  FormShow();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}

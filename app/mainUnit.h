@@ -1,0 +1,114 @@
+// TfrmMain: the kiosk's main window and its browsing state. Every screen of the window is a
+// rebuild over this state: a Clear operation destroys a group of run-time controls and empties
+// its lists, a Show operation builds them again from the catalogue tables. A click handler finds
+// its sender's position in its control list and reads the id at the same position of the
+// group's id list. Each screen lives in its own source file; this class keeps the state.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/VclControls.h"
+
+// Record ids as decimal text, parallel to a list of controls.
+using TIdList = std::vector<std::string>;
+
+class TfrmMain : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // --- events of the window ---
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+
+  // --- screens (one source file each) ---
+  void ShowLeftButtons(int FirmId);  // LeftMenu.cpp
+  void ClearLeftButtons();
+  void GenreMouseDown(QObject* Sender);
+  void FirmMouseDown(QObject* Sender);
+  void ModelClick(QObject* Sender);
+  void lbTelChooseClick(QObject* Sender);
+  void lbGamesForPhoneClick(QObject* Sender);
+  void ShowGamesByGenre();  // GameList.cpp
+  void ClearGames();
+  void ShowTels();  // PhoneChooser.cpp
+  void ClearTels();
+  void HideTels();
+  void shGanreMouseDown(QObject* Sender);  // TabStrip.cpp
+  void shTelMouseDown(QObject* Sender);
+  void shGamesMouseDown(QObject* Sender);
+  void DetailClick(QObject* Sender);  // DetailsPage.cpp
+  void ClearRolics();
+  void BuyClick(QObject* Sender);  // PurchasePage.cpp
+  void ShowHelp();                 // HelpPage.cpp
+  void HelpClick(QObject* Sender);
+  void shHelpMouseDown(QObject* Sender);
+  void shContactMouseDown(QObject* Sender);
+  void Image5MouseDown(QObject* Sender);
+
+  // --- browsing state ---
+  std::string AppPath;        // the executable's folder, ending in "/"
+  std::int32_t MenuMode = 0;  // 0 genres, 1 phone makers and models
+  std::int32_t SelGenreId = -1;
+  std::int32_t SelFirmId = -1;
+  std::int32_t SelTelId = -1;
+  std::int32_t SelGameId = -1;
+  std::int32_t BuyPending = 0;
+  // While false the data module's scroll handlers re-filter nothing.
+  bool LinksEnabled = false;
+
+  std::vector<TImage*> MenuButtons;
+  std::vector<TLabel*> MenuLabels;
+  std::vector<TShape*> MenuShapes;
+  TIdList GenreIds, FirmIds;
+  std::vector<TImage*> GameBases, GamePictures, GameBuyButtons, GameDetailButtons;
+  std::vector<TLabel*> GameTitles;
+  std::vector<TMemo*> GameDescripts;
+  TIdList GameIds;
+  std::vector<TLabel*> TelLabels;
+  TIdList TelIds;
+  std::vector<TLabel*> HelpLabels;
+  TIdList HelpIds;
+  std::vector<TImage*> RolicImages;
+  std::vector<std::string> TelSortList;
+
+  // --- the frame (MainFrame.cpp) ---
+  TPanel* Panel1;
+  TImage *Image1, *imLeft, *imRight, *Image5, *Image7;
+  TLabel *lbGenre, *lbTel, *lbHelp, *lbContact, *lbGames, *lbMainTitle, *Label2, *Label1;
+  TShape *shGanre, *shTel, *shHelp, *shContact, *shGames;
+  TScrollBox *sbHelpList, *sbGames, *sbHelp, *sbMenu, *pGame, *sbContact;
+  // Inside sbMenu.
+  TImage* Image2;
+  TLabel *lbTelMenu, *lbTelChoose, *lbGamesForPhone;
+  TPanel* pModels;
+  // The purchase button of the game page, which a model click hands to BuyClick while a
+  // purchase waits for a phone; the game page fills it in.
+  TImage* imBuyGame;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildFrame();
+  // Builds card i of game g; see GameList.cpp.
+  void ShowGameCard(int i, std::int32_t g);
+
+  bool shown_ = false;
+};
+
+// Where in `list` the sender is; -1 when it is not there.
+template <typename Control>
+int IndexOfSender(const std::vector<Control*>& list, const QObject* sender) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i] == sender) return static_cast<int>(i);
+  return -1;
+}
+
+extern TfrmMain* frmMain;
