@@ -65,7 +65,9 @@ void TDsCustomHandle::FreeCache() {
 TEngineCode TDsCustomHandle::ReadFromCache(std::int32_t n, std::uint8_t* image) {
   if (!IsCached(n)) return ecRecordNotFound;
   std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
-  std::memcpy(image, slot, static_cast<std::size_t>(RecordSize()));
+  // A caller that only moves the cursor passes no image; the record stays readable through
+  // CurrentImage.
+  if (image) std::memcpy(image, slot, static_cast<std::size_t>(RecordSize()));
   CurrentImage = slot;
   ImageRead = true;
   return ecOk;
@@ -125,10 +127,11 @@ TEngineCode TDsCustomHandle::FetchCurrent(std::uint8_t* image, std::int32_t star
   return ReadFromCache(Current, image);
 }
 
-void TDsCustomHandle::FillInfo(const std::uint8_t* image, TRecInfo* info) {
+// Status comes from the cache slot just read, which exists even when the caller passed no image.
+void TDsCustomHandle::FillInfo(TRecInfo* info) {
   if (!info) return;
   info->RecordNumber = Current;
-  info->Status = RecordStatus(image);
+  info->Status = RecordStatus(CurrentImage);
   info->Deleted = info->Status == 3 ? 1 : 0;
 }
 
@@ -138,8 +141,8 @@ TEngineCode TDsCustomHandle::ReadCurrent(std::uint8_t* image, TRecInfo* info) {
   TEngineCode code = FetchCurrent(image, Current);
   if (code == ecRecordNotFound) return ecEndOfFile;
   if (code != ecOk) return code;
-  FillInfo(image, info);
-  code = RecordStatus(image) == 3 ? ecRecordDeleted : ecOk;
+  FillInfo(info);
+  code = RecordStatus(CurrentImage) == 3 ? ecRecordDeleted : ecOk;
   return FilterAccepts() ? code : TEngineCode{ecEndOfFile};
 }
 
@@ -150,8 +153,8 @@ TEngineCode TDsCustomHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
     TEngineCode code = FetchCurrent(image, Current);
     if (code == ecRecordNotFound) return ecEndOfFile;
     if (code != ecOk) return code;
-    FillInfo(image, info);
-    if (RecordStatus(image) != 3 && FilterAccepts()) return ecOk;
+    FillInfo(info);
+    if (RecordStatus(CurrentImage) != 3 && FilterAccepts()) return ecOk;
   }
 }
 
@@ -163,8 +166,8 @@ TEngineCode TDsCustomHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
     TEngineCode code = FetchCurrent(image, std::max(Current - CacheCapacity + 1, 1));
     if (code == ecRecordNotFound) return ecBeginOfFile;
     if (code != ecOk) return code;
-    FillInfo(image, info);
-    if (RecordStatus(image) != 3 && FilterAccepts()) return ecOk;
+    FillInfo(info);
+    if (RecordStatus(CurrentImage) != 3 && FilterAccepts()) return ecOk;
   }
 }
 

@@ -117,7 +117,7 @@ class TDsCustomHandle {
   // The image of Current, from the cache or from the block starting at `start`.
   TEngineCode FetchCurrent(std::uint8_t* image, std::int32_t start);
   TEngineCode WriteImage(const std::uint8_t* image);
-  void FillInfo(const std::uint8_t* image, TRecInfo* info);
+  void FillInfo(TRecInfo* info);
   bool IsCreating() const { return (OpenMode & fmCreate) == fmCreate; }
 
   bool ImageRead = false;  // CurrentImage holds a record read from the file

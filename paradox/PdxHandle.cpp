@@ -292,7 +292,7 @@ TEngineCode TPdxHandle::ReadCurrent(std::uint8_t* image, TRecInfo* info) {
   if (RecordCount() < Current) return ecEndOfFile;
   if (Current < 1) return ecBeginOfFile;
   if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
-  FillInfo(image, info);
+  FillInfo(info);
   return FilterAccepts() ? ecOk : ecEndOfFile;
 }
 
@@ -301,7 +301,7 @@ TEngineCode TPdxHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
     if (Current <= RecordCount()) ++Current;
     if (Current > RecordCount()) return ecEndOfFile;
     if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
-    FillInfo(image, info);
+    FillInfo(info);
     if (FilterAccepts()) return ecOk;
   }
 }
@@ -311,7 +311,7 @@ TEngineCode TPdxHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
     if (Current >= 1) --Current;
     if (Current < 1) return ecBeginOfFile;
     if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
-    FillInfo(image, info);
+    FillInfo(info);
     if (FilterAccepts()) return ecOk;
   }
 }

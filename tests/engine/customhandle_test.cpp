@@ -235,3 +235,15 @@ TEST_F(CustomHandle, CacheOperationsOutsideTheCacheAnswerNotFound) {
 }
 
 }  // namespace
+
+TEST_F(CustomHandle, ReadingWithoutAnImageStillMovesAndExposesTheRecord) {
+  TFlatHandle& c = Open(FlatFile(6));
+  ASSERT_EQ(c.ReadNext(nullptr, nullptr), ecOk);
+  ASSERT_EQ(c.ReadNext(nullptr, nullptr), ecOk);
+  EXPECT_EQ(c.Current, 2);
+  const int second = c.CurrentImage[1];
+  EXPECT_EQ(second, Forward()[1]);
+  c.GoAfterLast();
+  ASSERT_EQ(c.ReadPrior(nullptr, nullptr), ecOk);
+  EXPECT_EQ(c.Current, 6);
+}
