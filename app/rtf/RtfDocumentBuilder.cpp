@@ -3,51 +3,17 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
-#include <QTextImageFormat>
-#include <QUrl>
 #include <algorithm>
+
+#include "app/rtf/RtfUnits.h"
 
 namespace rtf {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch at 96 pixels an inch
-constexpr int kMaxTwips = 31680;         // 22 inches, the widest page word processors allow
-constexpr int kMaxHalfPoints = 3276;
-
-double Pixels(int twips) {
-  return twips / kTwipsPerPixel;
-}
-int Twips(const Token& t) {
-  return std::clamp(t.hasParam ? t.param : 0, -kMaxTwips, kMaxTwips);
-}
 // A toggle such as \b is on without a parameter or with any parameter but 0.
 bool Toggle(const Token& t) {
   return !t.hasParam || t.param != 0;
-}
-
-// RTF measures tab stops from the edge of the text; the layout measures them from where the
-// first line starts. A hanging first line also has a stop where the other lines start, so that
-// a bullet's tab lines its text up with them.
-QList<QTextOption::Tab> TabPositions(const ParaState& p, int left, int indent) {
-  const double lineStart = Pixels(left + indent);
-  QList<QTextOption::Tab> tabs;
-  for (int i = 0; i < p.tabCount; ++i) {
-    QTextOption::Tab tab = p.tabs[static_cast<std::size_t>(i)];
-    tab.position -= lineStart;
-    if (tab.position > 0) tabs.append(tab);
-  }
-  // After the stops the file sets, so that one of those at the same place wins.
-  if (indent < 0) tabs.append(QTextOption::Tab(Pixels(-indent), QTextOption::LeftTab));
-  const auto before = [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
-    return a.position < b.position;
-  };
-  const auto same = [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
-    return a.position == b.position;
-  };
-  std::stable_sort(tabs.begin(), tabs.end(), before);
-  tabs.erase(std::unique(tabs.begin(), tabs.end(), same), tabs.end());
-  return tabs;
 }
 
 }  // namespace
@@ -347,79 +313,6 @@ void DocumentBuilder::OnWordInNormal(const ControlWord& w, const Token& t) {
   }
 }
 
-void DocumentBuilder::OnWordInFontTable(const ControlWord& w, const Token& t) {
-  switch (w.kw) {
-    case Kw::Font:
-      CommitFont();
-      fontOpen_ = true;
-      font_ = FontEntry{};
-      font_.number = t.hasParam ? t.param : 0;
-      fontName_.clear();
-      break;
-    case Kw::FontClass:
-      font_.fontClass = static_cast<FontClass>(w.value);
-      break;
-    case Kw::FontCharset:
-      if (t.hasParam) {
-        font_.codePage = CodePageOfCharset(t.param);
-        font_.symbolCharset = t.param == 2;
-      }
-      break;
-    case Kw::CodePage:
-      if (t.hasParam && t.param > 0) font_.codePage = t.param;
-      break;
-    default:
-      break;
-  }
-}
-
-void DocumentBuilder::OnWordInColorTable(const ControlWord& w, const Token& t) {
-  const int v = std::clamp(t.hasParam ? t.param : 0, 0, 255);
-  switch (w.kw) {
-    case Kw::Red:
-      red_ = v;
-      break;
-    case Kw::Green:
-      green_ = v;
-      break;
-    case Kw::Blue:
-      blue_ = v;
-      break;
-    default:
-      return;
-  }
-  colourGiven_ = true;
-}
-
-void DocumentBuilder::OnWordInPicture(const ControlWord& w, const Token& t) {
-  const int v = t.hasParam ? std::clamp(t.param, 0, kMaxTwips * 10) : 0;
-  switch (w.kw) {
-    case Kw::PngBlip:
-      picture_.kind = PictureKind::Png;
-      break;
-    case Kw::JpegBlip:
-      picture_.kind = PictureKind::Jpeg;
-      break;
-    case Kw::OtherBlip:
-      picture_.kind = PictureKind::Other;
-      break;
-    case Kw::PicWGoal:
-      picture_.widthGoal = v;
-      break;
-    case Kw::PicHGoal:
-      picture_.heightGoal = v;
-      break;
-    case Kw::PicScaleX:
-      picture_.scaleX = v;
-      break;
-    case Kw::PicScaleY:
-      picture_.scaleY = v;
-      break;
-    default:
-      break;
-  }
-}
-
 void DocumentBuilder::OnSymbol(char c) {
   GroupState& g = Top();
   if (c == '*') {
@@ -568,88 +461,6 @@ void DocumentBuilder::Finish() {
   QTextOption option = doc_.defaultTextOption();
   option.setTabStopDistance(Pixels(defaultTab_));
   doc_.setDefaultTextOption(option);
-}
-
-void DocumentBuilder::CommitFont() {
-  if (!fontOpen_) return;
-  fontOpen_ = false;
-  QString name;
-  decoder_.Append(font_.codePage != 0 ? font_.codePage : documentCodePage_, fontName_, name);
-  font_.name = name.trimmed();
-  font_.family = MapInstalledFontFamily(font_.name, font_.fontClass);
-  if (font_.symbolCharset) font_.symbols = SymbolSetOf(font_.name);
-  fonts_.Add(std::move(font_));
-  fontName_.clear();
-}
-
-void DocumentBuilder::InsertPicture() {
-  Picture picture = std::move(picture_);
-  picture_ = Picture{};
-  // The picture shows where its group stands in the text.
-  auto it = groups_.rbegin() + 1;
-  if (it == groups_.rend() || it->destination != Destination::Normal || it->chars.hidden) return;
-  const QImage image = picture.Decode();
-  if (image.isNull()) return;
-  const QUrl name(QStringLiteral("rtfpict:%1").arg(++pictureCount_));
-  doc_.addResource(QTextDocument::ImageResource, name, image);
-  const QSizeF size = picture.DisplaySize(image.size());
-  QTextImageFormat format;
-  format.setName(name.toString());
-  format.setWidth(size.width());
-  format.setHeight(size.height());
-  cursor_.insertImage(format);
-}
-
-const FontEntry* DocumentBuilder::CurrentFont() const {
-  const int f = groups_.back().chars.font;
-  return fonts_.Find(f >= 0 ? f : defaultFont_);
-}
-
-QColor DocumentBuilder::Colour(int index) const {
-  if (index <= 0 || static_cast<std::size_t>(index) >= colours_.size()) return {};
-  return colours_[static_cast<std::size_t>(index)];
-}
-
-QTextCharFormat DocumentBuilder::CharFormat() const {
-  const CharState& c = groups_.back().chars;
-  QTextCharFormat f;
-  f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
-  f.setFontItalic(c.italic);
-  f.setFontUnderline(c.underline);
-  f.setFontStrikeOut(c.strike);
-  f.setFontPointSize(c.halfPoints / 2.0);
-  if (const FontEntry* font = CurrentFont()) f.setFontFamilies(QStringList{font->family});
-  if (const QColor fg = Colour(c.foreground); fg.isValid()) f.setForeground(fg);
-  if (const QColor bg = Colour(c.background); bg.isValid()) f.setBackground(bg);
-  if (c.vertical != 0)
-    f.setVerticalAlignment(c.vertical > 0 ? QTextCharFormat::AlignSuperScript
-                                          : QTextCharFormat::AlignSubScript);
-  if (c.caps) f.setFontCapitalization(QFont::AllUppercase);
-  if (c.smallCaps) f.setFontCapitalization(QFont::SmallCaps);
-  return f;
-}
-
-QTextBlockFormat DocumentBuilder::BlockFormat() const {
-  const ParaState& p = groups_.back().para;
-  QTextBlockFormat b;
-  b.setAlignment(p.alignment);
-  const int left = std::max(0, p.leftIndent);
-  // A hanging first line may reach back to the box's edge, not beyond it.
-  const int indent = std::max(p.firstIndent, -left);
-  b.setLeftMargin(Pixels(left));
-  b.setRightMargin(Pixels(std::max(0, p.rightIndent)));
-  b.setTextIndent(Pixels(indent));
-  b.setTopMargin(Pixels(std::max(0, p.spaceBefore)));
-  b.setBottomMargin(Pixels(std::max(0, p.spaceAfter)));
-  if (p.lineSpacing < 0) {
-    b.setLineHeight(Pixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
-  } else if (p.lineSpacing > 0 && p.lineMultiple) {
-    b.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-  } else if (p.lineSpacing > 0) {
-    b.setLineHeight(Pixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
-  }
-  b.setTabPositions(TabPositions(p, left, indent));
-  return b;
 }
 
 }  // namespace rtf
