@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMovie>
-
 #include <memory>
 #include <string>
 
