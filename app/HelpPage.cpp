@@ -1,9 +1,9 @@
 // The help and contacts tabs and the brand picture. The topic list is built here once; the
 // topic pages, the contacts text and the splash window's content belong to the help and
 // contacts pages, which fill in HelpClick and the contacts text below.
-#include "app/GlimvexForm.h"
 #include "app/ScreenHelpers.h"
 #include "app/UiText.h"
+#include "app/glimvex.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
 #include "catalogue/dmUnit.h"

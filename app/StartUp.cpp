@@ -1,9 +1,9 @@
 #include "app/StartUp.h"
 
-#include "app/GlimvexForm.h"
-#include "app/RolicForm.h"
+#include "app/glimvex.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
+#include "app/rolic.h"
 #include "catalogue/dmUnit.h"
 
 void CreateKioskForms() {
