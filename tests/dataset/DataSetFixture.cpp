@@ -51,32 +51,32 @@ std::vector<std::uint8_t> Slot(const testsupport::PdxFieldSpec& field, const Var
 
 void MakeTable(const std::string& path, const std::vector<TPdxFieldDef>& fields,
                const std::vector<std::vector<Variant>>& rows) {
-  testsupport::PdxTableSpec spec;
+  testsupport::PdxTableSpec layout;
   for (const TPdxFieldDef& f : fields)
-    spec.fields.push_back(
+    layout.fields.push_back(
         {PdxTypeOf(f.Type), static_cast<std::uint8_t>(f.Size ? f.Size : 4), f.Name});
-  for (auto& f : spec.fields)
+  for (auto& f : layout.fields)
     if (f.type == pxfLogical)
       f.size = 1;
     else if (f.type == pxfShort)
       f.size = 2;
-  const int perBlock = (spec.blockSizeUnits * 1024 - 6) / testsupport::PdxRecordSize(spec);
+  const int perBlock = (layout.blockSizeUnits * 1024 - 6) / testsupport::PdxRecordSize(layout);
   int autoInc = 0;
   for (const std::vector<Variant>& row : rows) {
-    if (spec.blocks.empty() || static_cast<int>(spec.blocks.back().records.size()) == perBlock)
-      spec.blocks.emplace_back();
+    if (layout.blocks.empty() || static_cast<int>(layout.blocks.back().records.size()) == perBlock)
+      layout.blocks.emplace_back();
     std::vector<std::vector<std::uint8_t>> slots;
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
       Variant v = i < row.size() ? row[i] : Variant();
       // Autoincrement fields left blank are numbered as the engine would number them.
-      if (spec.fields[i].type == pxfAutoInc && v.IsNull()) v = Variant(autoInc + 1);
-      if (spec.fields[i].type == pxfAutoInc) autoInc = static_cast<int>(v.AsInteger());
-      slots.push_back(Slot(spec.fields[i], v));
+      if (layout.fields[i].type == pxfAutoInc && v.IsNull()) v = Variant(autoInc + 1);
+      if (layout.fields[i].type == pxfAutoInc) autoInc = static_cast<int>(v.AsInteger());
+      slots.push_back(Slot(layout.fields[i], v));
     }
-    spec.blocks.back().records.push_back(testsupport::PdxRecord(spec, slots));
+    layout.blocks.back().records.push_back(testsupport::PdxRecord(layout, slots));
   }
-  spec.autoIncValue = static_cast<std::uint32_t>(autoInc);
-  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(spec));
+  layout.autoIncValue = static_cast<std::uint32_t>(autoInc);
+  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(layout));
 }
 
 void MakeCatalogueTable(const std::string& path, const std::vector<Row>& rows) {

@@ -64,14 +64,14 @@ std::vector<std::uint8_t> EncodeRecord(const std::vector<TColumn>& columns, cons
 
 void WritePdxTable(const std::string& path, const std::vector<TColumn>& columns,
                    const std::vector<TRow>& rows, std::size_t perBlock) {
-  testsupport::PdxTableSpec spec;
+  testsupport::PdxTableSpec layout;
   for (const TColumn& column : columns)
-    spec.fields.push_back({column.PdxType, column.Size, column.Name});
+    layout.fields.push_back({column.PdxType, column.Size, column.Name});
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (r % perBlock == 0) spec.blocks.emplace_back();
-    spec.blocks.back().records.push_back(EncodeRecord(columns, rows[r]));
+    if (r % perBlock == 0) layout.blocks.emplace_back();
+    layout.blocks.back().records.push_back(EncodeRecord(columns, rows[r]));
   }
-  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(spec));
+  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(layout));
 }
 
 std::unique_ptr<TFlatTable> TFlatTable::Make(const std::string& path,

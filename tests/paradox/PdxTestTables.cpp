@@ -18,14 +18,14 @@ Bytes IdRecord(int id) {
 }
 
 PdxTableSpec IdTable(const std::vector<std::vector<int>>& idsPerBlock) {
-  PdxTableSpec spec;
-  spec.fields = {{pxfLong, 4, "Id"}, {pxfAlpha, kRecordSize - 4, "Name"}};
+  PdxTableSpec layout;
+  layout.fields = {{pxfLong, 4, "Id"}, {pxfAlpha, kRecordSize - 4, "Name"}};
   for (const auto& ids : idsPerBlock) {
     testsupport::PdxBlockSpec block;
     for (int id : ids) block.records.push_back(IdRecord(id));
-    spec.blocks.push_back(block);
+    layout.blocks.push_back(block);
   }
-  return spec;
+  return layout;
 }
 
 void CursorDeleter::operator()(TPdxHandle* cursor) const {

@@ -40,15 +40,15 @@ class BlobTest : public ::testing::Test {
   // One record per (memo slot, picture slot) pair; the ".mb" file holds `mb` when given.
   void Make(const std::vector<std::pair<Bytes, Bytes>>& records, const Bytes* mb,
             const std::string& name = "t.db", const std::string& mbName = "t.mb") {
-    PdxTableSpec spec;
-    spec.fields = {{pxfLong, 4, "Id"},
+    PdxTableSpec layout;
+    layout.fields = {{pxfLong, 4, "Id"},
                    {pxfMemoBlob, kMemoWidth, "Memo"},
                    {pxfGraphic, kPictureWidth, "Picture"}};
-    spec.blocks.resize(1);
+    layout.blocks.resize(1);
     for (const auto& [memo, picture] : records)
-      spec.blocks[0].records.push_back(
-          testsupport::PdxRecord(spec, {testsupport::PdxLong(1), memo, picture}));
-    WriteFileBytes(dir_.file(name), testsupport::PdxBuildTable(spec));
+      layout.blocks[0].records.push_back(
+          testsupport::PdxRecord(layout, {testsupport::PdxLong(1), memo, picture}));
+    WriteFileBytes(dir_.file(name), testsupport::PdxBuildTable(layout));
     if (mb) WriteFileBytes(dir_.file(mbName), *mb);
     std::uint8_t parameters[kOpenDescriptorSize] = {};
     parameters[kOpenDescriptorCodePage] = Paradox_Cyrr_866;

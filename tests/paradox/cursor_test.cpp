@@ -28,8 +28,8 @@ using testsupport::WriteFileBytes;
 
 class CursorTest : public ::testing::Test {
  protected:
-  pdxtest::Cursor Make(const PdxTableSpec& spec) {
-    WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(spec));
+  pdxtest::Cursor Make(const PdxTableSpec& layout) {
+    WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(layout));
     return pdxtest::Open(dir_.file("t.db"));
   }
   // The id that PdxGetRecord reads, or -code when it fails.
@@ -47,8 +47,8 @@ class CursorTest : public ::testing::Test {
 TEST_F(CursorTest, EmptyTablesReadAsEmpty) {
   PdxTableSpec noBlocks = IdTable({});
   PdxTableSpec emptyBlock = IdTable({{}});  // a first block whose offset field is -record size
-  for (const PdxTableSpec* spec : {&noBlocks, &emptyBlock}) {
-    auto cursor = Make(*spec);
+  for (const PdxTableSpec* layout : {&noBlocks, &emptyBlock}) {
+    auto cursor = Make(*layout);
     ASSERT_TRUE(cursor);
     std::int32_t count = -1;
     EXPECT_EQ(PdxGetRecordCount(cursor.get(), count), ecOk);
@@ -82,16 +82,16 @@ TEST_F(CursorTest, ScansNumberRecordsInChainOrderAcrossAnEmptyBlock) {
 
 TEST_F(CursorTest, ChainOrderNotFileOrderGivesTheNumbers) {
   // File blocks 1, 2, 3 chained as 3 -> 1 -> 2.
-  PdxTableSpec spec = IdTable({{4, 5}, {6}, {1, 2, 3}});
-  spec.firstBlock = 3;
-  spec.lastBlock = 2;
-  spec.blocks[2].next = 1;
-  spec.blocks[2].prev = 0;
-  spec.blocks[0].next = 2;
-  spec.blocks[0].prev = 3;
-  spec.blocks[1].next = 0;
-  spec.blocks[1].prev = 1;
-  auto cursor = Make(spec);
+  PdxTableSpec layout = IdTable({{4, 5}, {6}, {1, 2, 3}});
+  layout.firstBlock = 3;
+  layout.lastBlock = 2;
+  layout.blocks[2].next = 1;
+  layout.blocks[2].prev = 0;
+  layout.blocks[0].next = 2;
+  layout.blocks[0].prev = 3;
+  layout.blocks[1].next = 0;
+  layout.blocks[1].prev = 1;
+  auto cursor = Make(layout);
   ASSERT_TRUE(cursor);
   EXPECT_EQ(ScanIds(cursor.get()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(ScanIdsBackward(cursor.get()), (std::vector<int>{6, 5, 4, 3, 2, 1}));
@@ -145,9 +145,9 @@ TEST_F(CursorTest, GoToRecordOutsideTheTable) {
 }
 
 TEST_F(CursorTest, ChainShorterThanTheCountEndsWithEndOfFile) {
-  PdxTableSpec spec = IdTable({{1, 2}, {3}});
-  spec.recordCount = 7;
-  auto cursor = Make(spec);
+  PdxTableSpec layout = IdTable({{1, 2}, {3}});
+  layout.recordCount = 7;
+  auto cursor = Make(layout);
   ASSERT_TRUE(cursor);
   EXPECT_EQ(ScanIds(cursor.get()), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(PdxGotoRecord(cursor.get(), 6), ecRecordNotFound);
@@ -249,13 +249,13 @@ TEST_F(CursorTest, FilterSeesEachRecordAndRejectingAllReadsToTheEnd) {
 }
 
 TEST_F(CursorTest, FilterCheckedAgainstTheFirstRecordBeforeAnyRead) {
-  PdxTableSpec spec;
-  spec.fields = {{pxfLong, 4, "Id"}, {pxfLong, 4, "Range"}};
-  spec.blocks.resize(1);
-  spec.blocks[0].records = {
-      testsupport::PdxRecord(spec, {testsupport::PdxLong(1)}),  // blank
-      testsupport::PdxRecord(spec, {testsupport::PdxLong(2), testsupport::PdxLong(5)})};
-  auto blankFirst = Make(spec);
+  PdxTableSpec layout;
+  layout.fields = {{pxfLong, 4, "Id"}, {pxfLong, 4, "Range"}};
+  layout.blocks.resize(1);
+  layout.blocks[0].records = {
+      testsupport::PdxRecord(layout, {testsupport::PdxLong(1)}),  // blank
+      testsupport::PdxRecord(layout, {testsupport::PdxLong(2), testsupport::PdxLong(5)})};
+  auto blankFirst = Make(layout);
   ASSERT_TRUE(blankFirst);
   EXPECT_THROW(PdxSetFilter(blankFirst.get(), "Range>0", 0), Exception);
   // The check moved nothing: the first read still returns the first record.
@@ -264,8 +264,8 @@ TEST_F(CursorTest, FilterCheckedAgainstTheFirstRecordBeforeAnyRead) {
   EXPECT_EQ(IdOf(image_.data()), 1);
   blankFirst.reset();
 
-  std::swap(spec.blocks[0].records[0], spec.blocks[0].records[1]);
-  auto numberFirst = Make(spec);
+  std::swap(layout.blocks[0].records[0], layout.blocks[0].records[1]);
+  auto numberFirst = Make(layout);
   ASSERT_TRUE(numberFirst);
   EXPECT_EQ(PdxSetFilter(numberFirst.get(), "Range>0", 0), ecOk);
   EXPECT_EQ(numberFirst->Current, 0);

@@ -39,11 +39,11 @@ class HeaderVersion : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(HeaderVersion, FieldAreaAndNamesWhereTheClassPutsThem) {
   const VersionCase c = GetParam();
-  PdxTableSpec spec = pdxtest::IdTable({{1, 2}});
-  spec.fileVersion = c.fileVersion;
-  ASSERT_EQ(testsupport::PdxNameListOffset(spec), c.firstNameAt);
+  PdxTableSpec layout = pdxtest::IdTable({{1, 2}});
+  layout.fileVersion = c.fileVersion;
+  ASSERT_EQ(testsupport::PdxNameListOffset(layout), c.firstNameAt);
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
 
   auto cursor = pdxtest::Open(dir.file("t.db"));
   ASSERT_TRUE(cursor);
@@ -69,18 +69,18 @@ INSTANTIATE_TEST_SUITE_P(Classes, HeaderVersion,
 
 TEST(HeaderVersion, UnknownVersionBytesAreRefused) {
   for (std::uint8_t version : {0, 1, 2, 13, 0xFF}) {
-    PdxTableSpec spec = pdxtest::IdTable({{1}});
-    spec.fileVersion = version;
+    PdxTableSpec layout = pdxtest::IdTable({{1}});
+    layout.fileVersion = version;
     TempDir dir;
-    WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+    WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
     EXPECT_EQ(OpenCode(dir.file("t.db")), ecInvalidDatabaseFile) << int(version);
   }
 }
 
 TEST(HeaderRead, ShortFixedPartOrExtensionCannotBeRead) {
-  PdxTableSpec spec = pdxtest::IdTable({{1}});
-  spec.fileVersion = 9;  // has the 32-byte extension
-  const auto bytes = testsupport::PdxBuildTable(spec);
+  PdxTableSpec layout = pdxtest::IdTable({{1}});
+  layout.fileVersion = 9;  // has the 32-byte extension
+  const auto bytes = testsupport::PdxBuildTable(layout);
   for (std::size_t length : {0, 40, 87, 100, 119}) {
     TempDir dir;
     WriteFileBytes(dir.file("t.db"), {bytes.begin(), bytes.begin() + length});
@@ -104,12 +104,12 @@ class HeaderEncryption : public ::testing::TestWithParam<CryptCase> {};
 
 TEST_P(HeaderEncryption, PasswordWordOfTheVersionClassDecides) {
   const CryptCase c = GetParam();
-  PdxTableSpec spec = pdxtest::IdTable({{1}});
-  spec.fileVersion = c.fileVersion;
-  spec.encryptionWord = c.word25;
-  spec.passwordWord = c.word5C;
+  PdxTableSpec layout = pdxtest::IdTable({{1}});
+  layout.fileVersion = c.fileVersion;
+  layout.encryptionWord = c.word25;
+  layout.passwordWord = c.word5C;
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   EXPECT_EQ(OpenCode(dir.file("t.db")), c.expected);
 }
 
@@ -125,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Words, HeaderEncryption,
                                            CryptCase{12, 0xFF00FF00, 1, ecTableCrypted}));
 
 TEST(HeaderFields, TypesSizesAndOffsetsFollowTheDescriptors) {
-  PdxTableSpec spec;
-  spec.fields = {{pxfAlpha, 10, "Title"},
+  PdxTableSpec layout;
+  layout.fields = {{pxfAlpha, 10, "Title"},
                  {pxfLong, 4, "Count"},
                  {pxfBCD, 2, "Price"},
                  {pxfMemoBlob, 20, "Notes"}};
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   auto cursor = pdxtest::Open(dir.file("t.db"));
   ASSERT_TRUE(cursor);
   TPdxHeader* h = cursor->PdxHeader();
@@ -149,10 +149,10 @@ TEST(HeaderFields, TypesSizesAndOffsetsFollowTheDescriptors) {
 }
 
 TEST(HeaderFields, FindFieldIgnoresCaseAndTakesTheFirstMatch) {
-  PdxTableSpec spec;
-  spec.fields = {{pxfLong, 4, "Id"}, {pxfAlpha, 10, "Title"}, {pxfAlpha, 10, "TITLE"}};
+  PdxTableSpec layout;
+  layout.fields = {{pxfLong, 4, "Id"}, {pxfAlpha, 10, "Title"}, {pxfAlpha, 10, "TITLE"}};
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   auto cursor = pdxtest::Open(dir.file("t.db"));
   ASSERT_TRUE(cursor);
   TPdxHeader* h = cursor->PdxHeader();
@@ -164,10 +164,10 @@ TEST(HeaderFields, FindFieldIgnoresCaseAndTakesTheFirstMatch) {
 
 TEST(HeaderFields, LongNamesAreCutAndTheNextNameStillFound) {
   const std::string longName(70, 'N');
-  PdxTableSpec spec;
-  spec.fields = {{pxfAlpha, 10, longName}, {pxfLong, 4, "After"}};
+  PdxTableSpec layout;
+  layout.fields = {{pxfAlpha, 10, longName}, {pxfLong, 4, "After"}};
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   auto cursor = pdxtest::Open(dir.file("t.db"));
   ASSERT_TRUE(cursor);
   EXPECT_EQ(cursor->Header->FieldByIndex(0)->GetName(), std::string(63, 'N'));
@@ -175,10 +175,10 @@ TEST(HeaderFields, LongNamesAreCutAndTheNextNameStillFound) {
 }
 
 TEST(HeaderFields, NamesAreTranslatedFromTheTableCodePage) {
-  PdxTableSpec spec;
-  spec.fields = {{pxfAlpha, 10, "\x8F\xE0\xA8\xA2\xA5\xE2"}};  // "Привет" in code page 866
+  PdxTableSpec layout;
+  layout.fields = {{pxfAlpha, 10, "\x8F\xE0\xA8\xA2\xA5\xE2"}};  // "Привет" in code page 866
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   std::uint8_t parameters[kOpenDescriptorSize] = {};
   parameters[kOpenDescriptorCodePage] = Paradox_Cyrr_866;
   TPdxHandle* cursor = nullptr;

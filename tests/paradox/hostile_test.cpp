@@ -31,9 +31,9 @@ struct HostileHeader {
 class HostileHeaderTest : public ::testing::TestWithParam<HostileHeader> {};
 
 TEST_P(HostileHeaderTest, RefusedAtOpenAsInvalidFile) {
-  PdxTableSpec spec = IdTable({{1, 2}});
-  GetParam().damage(spec);
-  auto bytes = testsupport::PdxBuildTable(spec);
+  PdxTableSpec layout = IdTable({{1, 2}});
+  GetParam().damage(layout);
+  auto bytes = testsupport::PdxBuildTable(layout);
   if (GetParam().truncateTo) bytes.resize(GetParam().truncateTo);
   TempDir dir;
   WriteFileBytes(dir.file("t.db"), bytes);
@@ -110,9 +110,9 @@ class HostileChain : public ::testing::TestWithParam<ChainFault> {
   // Reads forward (or backward) until an answer other than 0, counting reads; a walk that
   // never ends fails the test instead of hanging it.
   TEngineCode Walk(bool forward, int* reads = nullptr) {
-    PdxTableSpec spec = IdTable({{1, 2, 3}, {4, 5}, {6}});
-    GetParam().damage(spec);
-    WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(spec));
+    PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
+    GetParam().damage(layout);
+    WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(layout));
     auto cursor = pdxtest::Open(dir_.file("t.db"));
     if (!cursor) return 0xFF;
     std::vector<std::uint8_t> image(kRecordSize);
@@ -136,9 +136,9 @@ TEST_P(HostileChain, ForwardWalkEndsWithInvalidBlock) {
 }
 
 TEST_P(HostileChain, GoToRecordEndsWithInvalidBlock) {
-  PdxTableSpec spec = IdTable({{1, 2, 3}, {4, 5}, {6}});
-  GetParam().damage(spec);
-  WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(spec));
+  PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
+  GetParam().damage(layout);
+  WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(layout));
   auto cursor = pdxtest::Open(dir_.file("t.db"));
   ASSERT_TRUE(cursor);
   EXPECT_EQ(PdxGotoRecord(cursor.get(), cursor->RecordCount()), ecInvalidBlock);
@@ -191,10 +191,10 @@ TEST(HostileChainBackward, PriorLinksOutsideTheFileOrInALoopEndTheWalk) {
       },
   };
   for (std::size_t i = 0; i < faults.size(); ++i) {
-    PdxTableSpec spec = IdTable({{1, 2, 3}, {4, 5}, {6}});
-    faults[i](spec);
+    PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
+    faults[i](layout);
     TempDir dir;
-    WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+    WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
     auto cursor = pdxtest::Open(dir.file("t.db"));
     ASSERT_TRUE(cursor);
     std::vector<std::uint8_t> image(kRecordSize);
@@ -207,8 +207,8 @@ TEST(HostileChainBackward, PriorLinksOutsideTheFileOrInALoopEndTheWalk) {
 }
 
 TEST(HostileChainFileEnd, BlocksClaimedBeyondTheFileEndTheScan) {
-  PdxTableSpec spec = IdTable({{1, 2}, {3}});
-  auto bytes = testsupport::PdxBuildTable(spec);
+  PdxTableSpec layout = IdTable({{1, 2}, {3}});
+  auto bytes = testsupport::PdxBuildTable(layout);
   bytes.resize(bytes.size() - 1024);  // block 2 is gone; the header still names it
   TempDir dir;
   WriteFileBytes(dir.file("t.db"), bytes);
@@ -220,12 +220,12 @@ TEST(HostileChainFileEnd, BlocksClaimedBeyondTheFileEndTheScan) {
 }
 
 TEST(HostileBlob, SlotTooNarrowForItsReferenceIsNoBlob) {
-  PdxTableSpec spec;
-  spec.fields = {{pxfMemoBlob, 4, "Memo"}, {pxfLong, 4, "Id"}};
-  spec.blocks.resize(1);
-  spec.blocks[0].records = {std::vector<std::uint8_t>(8, 0xEE)};
+  PdxTableSpec layout;
+  layout.fields = {{pxfMemoBlob, 4, "Memo"}, {pxfLong, 4, "Id"}};
+  layout.blocks.resize(1);
+  layout.blocks[0].records = {std::vector<std::uint8_t>(8, 0xEE)};
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(spec));
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   auto cursor = pdxtest::Open(dir.file("t.db"));
   ASSERT_TRUE(cursor);
   std::vector<std::uint8_t> image(8), out(64);

@@ -80,8 +80,8 @@ HeaderFields HeaderOf(const Bytes& file) {
 
 class WriteTest : public ::testing::Test {
  protected:
-  pdxtest::Cursor Make(const PdxTableSpec& spec, bool readOnly = false) {
-    WriteFileBytes(path_, testsupport::PdxBuildTable(spec));
+  pdxtest::Cursor Make(const PdxTableSpec& layout, bool readOnly = false) {
+    WriteFileBytes(path_, testsupport::PdxBuildTable(layout));
     return pdxtest::Open(path_, readOnly);
   }
   TEngineCode Append(TPdxHandle* cursor, int id) {
@@ -140,16 +140,16 @@ TEST_F(WriteTest, AppendIntoATableWithoutBlocks) {
 
 TEST_F(WriteTest, AppendTakesTheFirstFreeBlock) {
   // Block 1 is full; blocks 3 and 2 (in that order) are free.
-  PdxTableSpec spec = IdTable({{1, 2, 3, 4, 5}, {}, {}});
-  spec.blocks[0].next = 0;
-  spec.blocks[2].next = 2;
-  spec.blocks[2].prev = 0;
-  spec.blocks[1].next = 0;
-  spec.blocks[1].prev = 3;
-  spec.freeBlock = 3;
-  spec.usedBlocks = 1;
-  spec.lastBlock = 1;
-  auto cursor = Make(spec);
+  PdxTableSpec layout = IdTable({{1, 2, 3, 4, 5}, {}, {}});
+  layout.blocks[0].next = 0;
+  layout.blocks[2].next = 2;
+  layout.blocks[2].prev = 0;
+  layout.blocks[1].next = 0;
+  layout.blocks[1].prev = 3;
+  layout.freeBlock = 3;
+  layout.usedBlocks = 1;
+  layout.lastBlock = 1;
+  auto cursor = Make(layout);
   ASSERT_TRUE(cursor);
   ASSERT_EQ(Append(cursor.get(), 6), ecOk);
   const Bytes file = File();
@@ -162,9 +162,9 @@ TEST_F(WriteTest, AppendTakesTheFirstFreeBlock) {
 }
 
 TEST_F(WriteTest, AppendWithAFreeListOutsideTheFileChangesNothing) {
-  PdxTableSpec spec = IdTable({{1, 2, 3, 4, 5}});
-  spec.freeBlock = 9;
-  auto cursor = Make(spec);
+  PdxTableSpec layout = IdTable({{1, 2, 3, 4, 5}});
+  layout.freeBlock = 9;
+  auto cursor = Make(layout);
   ASSERT_TRUE(cursor);
   const Bytes before = File();
   EXPECT_EQ(Append(cursor.get(), 6), ecInvalidBlock);
@@ -271,10 +271,10 @@ TEST_F(WriteTest, WritesWithoutACurrentRecordAreRefused) {
 }
 
 TEST_F(WriteTest, AppendGivesAutoincrementFieldsTheirNextValue) {
-  PdxTableSpec spec;
-  spec.fields = {{pxfAutoInc, 4, "Id"}, {pxfAlpha, 10, "Name"}};
-  spec.autoIncValue = 10;
-  auto cursor = Make(spec);
+  PdxTableSpec layout;
+  layout.fields = {{pxfAutoInc, 4, "Id"}, {pxfAlpha, 10, "Name"}};
+  layout.autoIncValue = 10;
+  auto cursor = Make(layout);
   ASSERT_TRUE(cursor);
   Bytes record(14, 0);
   for (int i = 0; i < 2; ++i) {
@@ -287,8 +287,8 @@ TEST_F(WriteTest, AppendGivesAutoincrementFieldsTheirNextValue) {
 }
 
 TEST_F(WriteTest, ReadOnlyCursorRefusesEveryWriteAndLeavesTheFile) {
-  PdxTableSpec spec = IdTable({{1, 2, 3}, {4}});
-  auto cursor = Make(spec, true);
+  PdxTableSpec layout = IdTable({{1, 2, 3}, {4}});
+  auto cursor = Make(layout, true);
   ASSERT_TRUE(cursor);
   const Bytes before = File();
   ASSERT_EQ(PdxGotoRecord(cursor.get(), 2), ecOk);

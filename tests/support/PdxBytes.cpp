@@ -21,8 +21,8 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const std::vector<std
   std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-std::size_t FixedSize(const PdxTableSpec& spec) {
-  const int c = VersionClass(spec.fileVersion);
+std::size_t FixedSize(const PdxTableSpec& layout) {
+  const int c = VersionClass(layout.fileVersion);
   return c == 1 || c == 2 ? 88 : 120;
 }
 
@@ -41,63 +41,63 @@ int PdxSlotWidth(const PdxFieldSpec& field) {
   return field.type == 0x17 ? 17 : field.size;
 }
 
-int PdxRecordSize(const PdxTableSpec& spec) {
-  if (spec.recordSize) return *spec.recordSize;
+int PdxRecordSize(const PdxTableSpec& layout) {
+  if (layout.recordSize) return *layout.recordSize;
   int size = 0;
-  for (const auto& f : spec.fields) size += PdxSlotWidth(f);
+  for (const auto& f : layout.fields) size += PdxSlotWidth(f);
   return size;
 }
 
-std::size_t PdxNameListOffset(const PdxTableSpec& spec) {
-  const std::size_t n = spec.fields.size();
-  const std::size_t nameArea = VersionClass(spec.fileVersion) == 5 ? 261 : 79;
-  return FixedSize(spec) + 6 * n + 4 + nameArea;
+std::size_t PdxNameListOffset(const PdxTableSpec& layout) {
+  const std::size_t n = layout.fields.size();
+  const std::size_t nameArea = VersionClass(layout.fileVersion) == 5 ? 261 : 79;
+  return FixedSize(layout) + 6 * n + 4 + nameArea;
 }
 
-std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& spec) {
-  const int recordSize = PdxRecordSize(spec);
-  const std::size_t blockSize = spec.blockSizeUnits * 1024u;
-  const auto blockCount = static_cast<std::uint16_t>(spec.blocks.size());
+std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& layout) {
+  const int recordSize = PdxRecordSize(layout);
+  const std::size_t blockSize = layout.blockSizeUnits * 1024u;
+  const auto blockCount = static_cast<std::uint16_t>(layout.blocks.size());
   std::int32_t records = 0;
-  for (const auto& b : spec.blocks) records += static_cast<std::int32_t>(b.records.size());
+  for (const auto& b : layout.blocks) records += static_cast<std::int32_t>(b.records.size());
 
-  std::vector<std::uint8_t> bytes(spec.headerSize + blockSize * spec.blocks.size(), 0);
+  std::vector<std::uint8_t> bytes(layout.headerSize + blockSize * layout.blocks.size(), 0);
   Put(bytes, 0x00, Le16(static_cast<std::uint16_t>(recordSize)));
-  Put(bytes, 0x02, Le16(spec.headerSize));
+  Put(bytes, 0x02, Le16(layout.headerSize));
   bytes[0x04] = 2;
-  bytes[0x05] = spec.blockSizeUnits;
-  Put(bytes, 0x06, Le32(static_cast<std::uint32_t>(spec.recordCount.value_or(records))));
-  Put(bytes, 0x0A, Le16(spec.usedBlocks.value_or(blockCount)));
-  Put(bytes, 0x0C, Le16(spec.fileBlocks.value_or(blockCount)));
-  Put(bytes, 0x0E, Le16(spec.firstBlock.value_or(blockCount ? 1 : 0)));
-  Put(bytes, 0x10, Le16(spec.lastBlock.value_or(blockCount)));
-  bytes[0x21] = spec.fieldCount.value_or(static_cast<std::uint8_t>(spec.fields.size()));
-  const bool extended = FixedSize(spec) == 120;
-  Put(bytes, 0x25, Le32(spec.encryptionWord.value_or(extended ? 0xFF00FF00u : 0u)));
-  bytes[0x39] = spec.fileVersion;
-  Put(bytes, 0x49, Le32(spec.autoIncValue));
-  Put(bytes, 0x4D, Le16(spec.freeBlock));
-  if (extended) Put(bytes, 0x5C, Le32(spec.passwordWord));
+  bytes[0x05] = layout.blockSizeUnits;
+  Put(bytes, 0x06, Le32(static_cast<std::uint32_t>(layout.recordCount.value_or(records))));
+  Put(bytes, 0x0A, Le16(layout.usedBlocks.value_or(blockCount)));
+  Put(bytes, 0x0C, Le16(layout.fileBlocks.value_or(blockCount)));
+  Put(bytes, 0x0E, Le16(layout.firstBlock.value_or(blockCount ? 1 : 0)));
+  Put(bytes, 0x10, Le16(layout.lastBlock.value_or(blockCount)));
+  bytes[0x21] = layout.fieldCount.value_or(static_cast<std::uint8_t>(layout.fields.size()));
+  const bool extended = FixedSize(layout) == 120;
+  Put(bytes, 0x25, Le32(layout.encryptionWord.value_or(extended ? 0xFF00FF00u : 0u)));
+  bytes[0x39] = layout.fileVersion;
+  Put(bytes, 0x49, Le32(layout.autoIncValue));
+  Put(bytes, 0x4D, Le16(layout.freeBlock));
+  if (extended) Put(bytes, 0x5C, Le32(layout.passwordWord));
 
   // Field area: descriptors, unused bytes, table-name area, names, field numbers, driver name.
-  std::size_t pos = FixedSize(spec);
-  for (const auto& f : spec.fields) {
+  std::size_t pos = FixedSize(layout);
+  for (const auto& f : layout.fields) {
     bytes[pos++] = f.type;
     bytes[pos++] = f.size;
   }
-  pos = PdxNameListOffset(spec);
-  for (const auto& f : spec.fields) {
+  pos = PdxNameListOffset(layout);
+  for (const auto& f : layout.fields) {
     Put(bytes, pos, std::vector<std::uint8_t>(f.name.begin(), f.name.end()));
-    pos += f.name.size() + (spec.terminateNames ? 1 : 0);
+    pos += f.name.size() + (layout.terminateNames ? 1 : 0);
   }
-  for (std::size_t i = 1; i <= spec.fields.size(); ++i, pos += 2)
+  for (std::size_t i = 1; i <= layout.fields.size(); ++i, pos += 2)
     Put(bytes, pos, Le16(static_cast<std::uint16_t>(i)));
   const std::string driver = "ascii";
   Put(bytes, pos, std::vector<std::uint8_t>(driver.begin(), driver.end()));
 
-  for (std::size_t i = 0; i < spec.blocks.size(); ++i) {
-    const PdxBlockSpec& b = spec.blocks[i];
-    const std::size_t at = spec.headerSize + i * blockSize;
+  for (std::size_t i = 0; i < layout.blocks.size(); ++i) {
+    const PdxBlockSpec& b = layout.blocks[i];
+    const std::size_t at = layout.headerSize + i * blockSize;
     const auto n = static_cast<std::uint16_t>(i + 1);
     Put(bytes, at + 0, Le16(b.next.value_or(n < blockCount ? n + 1 : 0)));
     Put(bytes, at + 2, Le16(b.prev.value_or(n - 1)));
@@ -115,7 +115,7 @@ std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& spec) {
       Put(bytes, at + start, record);
     }
   }
-  for (const auto& [at, data] : spec.patches) Put(bytes, at, data);
+  for (const auto& [at, data] : layout.patches) Put(bytes, at, data);
   return bytes;
 }
 
@@ -144,11 +144,11 @@ std::vector<std::uint8_t> PdxBlobSlot(const std::string& leader, std::size_t wid
   return slot;
 }
 
-std::vector<std::uint8_t> PdxRecord(const PdxTableSpec& spec,
+std::vector<std::uint8_t> PdxRecord(const PdxTableSpec& layout,
                                     const std::vector<std::vector<std::uint8_t>>& slots) {
   std::vector<std::uint8_t> record;
   for (const auto& s : slots) record.insert(record.end(), s.begin(), s.end());
-  record.resize(static_cast<std::size_t>(PdxRecordSize(spec)), 0);
+  record.resize(static_cast<std::size_t>(PdxRecordSize(layout)), 0);
   return record;
 }
 

@@ -1,10 +1,10 @@
 // PdxBytes: writes Paradox table files byte by byte, so that tests can build normal tables and
 // hostile ones (broken chains, bad sizes, names without NULs) without going through the engine.
 //
-//   PdxTableSpec spec;
-//   spec.fields = {{pxfLong, 4, "Id"}, {pxfAlpha, 10, "Name"}};
-//   spec.blocks = {{.records = {PdxRecord(spec, {PdxLong(1), PdxText("one", 10)})}}};
-//   WriteFileBytes(path, PdxBuildTable(spec));
+//   PdxTableSpec layout;
+//   layout.fields = {{pxfLong, 4, "Id"}, {pxfAlpha, 10, "Name"}};
+//   layout.blocks = {{.records = {PdxRecord(layout, {PdxLong(1), PdxText("one", 10)})}}};
+//   WriteFileBytes(path, PdxBuildTable(layout));
 //
 // Every header field the engine reads can be set; anything left unset is derived from the
 // fields and blocks as a well-formed file would have it. `patches` are written last, over
@@ -58,10 +58,10 @@ struct PdxTableSpec {
 
 // The slot width of a field as Paradox lays out records (BCD: 17).
 int PdxSlotWidth(const PdxFieldSpec& field);
-int PdxRecordSize(const PdxTableSpec& spec);
+int PdxRecordSize(const PdxTableSpec& layout);
 // Offset of the first field name from the start of the file.
-std::size_t PdxNameListOffset(const PdxTableSpec& spec);
-std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& spec);
+std::size_t PdxNameListOffset(const PdxTableSpec& layout);
+std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& layout);
 
 // Field slots in their stored encodings, for building records.
 std::vector<std::uint8_t> PdxShort(std::int16_t v);
@@ -71,7 +71,7 @@ std::vector<std::uint8_t> PdxText(const std::string& text, std::size_t width);
 std::vector<std::uint8_t> PdxBlobSlot(const std::string& leader, std::size_t width,
                                       std::uint32_t locator, std::uint32_t length);
 // The slots concatenated and padded with zeros to the record size.
-std::vector<std::uint8_t> PdxRecord(const PdxTableSpec& spec,
+std::vector<std::uint8_t> PdxRecord(const PdxTableSpec& layout,
                                     const std::vector<std::vector<std::uint8_t>>& slots);
 
 // Little-endian helpers for patches.
