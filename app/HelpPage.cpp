@@ -1,11 +1,13 @@
-// The help and contacts tabs and the brand picture. The topic list is built here once; the
-// topic pages, the contacts text and the splash window's content belong to the help and
-// contacts pages, which fill in HelpClick and the contacts text below.
+// The help and contacts tabs and the brand picture. The topic list is built once; a topic's
+// page is help/<id>.rtf and the contacts page help/contact.rtf, both in the kiosk's folder
+// whatever the working directory.
+#include "app/RichEdit.h"
 #include "app/ScreenHelpers.h"
 #include "app/UiText.h"
 #include "app/glimvex.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
+#include "catalogue/AppFiles.h"
 #include "catalogue/dmUnit.h"
 
 void TfrmMain::ShowHelp() {
@@ -25,8 +27,22 @@ void TfrmMain::ShowHelp() {
   }
 }
 
-// Entry point of the help page: shows the clicked topic's page.
-void TfrmMain::HelpClick(QObject*) {}
+void TfrmMain::HelpClick(QObject* Sender) {
+  const int index = IndexOfSender(HelpLabels, Sender);
+  if (index < 0) return;
+  dm->tHelp.Locate("id", IdAt(HelpIds, index), 0);
+  sbHelpList->hide();
+  lbHelpTitle->SetCaption(Ui(dm->tHelpTitle.AsString()));
+  mHelpText->clear();
+  const std::string page = FindContentFile(
+      AppPath, AppPath + "help/" + std::to_string(dm->tHelpId.AsInteger()) + ".rtf");
+  if (!page.empty()) mHelpText->LoadFromFile(page);
+  sbHelp->show();
+}
+
+void TfrmMain::lbHelpBackClick(QObject* Sender) {
+  shHelpMouseDown(Sender);
+}
 
 void TfrmMain::shHelpMouseDown(QObject*) {
   BuyPending = 0;
@@ -44,8 +60,8 @@ void TfrmMain::shHelpMouseDown(QObject*) {
   sbHelpList->show();
 }
 
-// Entry point of the contacts page: the tab strip's part is done here; the page loads
-// AppPath + "help/contact.rtf" into its text box on every visit.
+// The contacts text is read on every visit; a missing file is the exception handler's to
+// report, and the page keeps its previous text.
 void TfrmMain::shContactMouseDown(QObject*) {
   BuyPending = 0;
   pGame->hide();
@@ -60,10 +76,14 @@ void TfrmMain::shContactMouseDown(QObject*) {
   lbHelp->SetFontColor(clBlack);
   lbMainTitle->SetCaption(QStringLiteral("КОНТАКТЫ"));
   sbContact->show();
+  const std::string contact = AppPath + "help/contact.rtf";
+  const std::string found = FindContentFile(AppPath, contact);
+  mContact->LoadFromFile(found.empty() ? contact : found);
 }
 
 void TfrmMain::Image5MouseDown(QObject*) {
   if (!Form1) return;
   Form1->show();
   Form1->raise();
+  Form1->activateWindow();
 }

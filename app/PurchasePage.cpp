@@ -1,10 +1,72 @@
-// Entry point of the purchase page: a card's purchase button, the game page's purchase button
-// (imBuyGame) and a model chosen while a purchase waits for a phone open it.
+// The purchase page: asks for a phone when none is chosen (the purchase then waits for one), else
+// checks that the game runs on the phone and shows the SMS order, the free download or the
+// refusal. Opened by a card's purchase button, the game page's imBuyGame or imResiveGame, and by
+// a model chosen while the purchase waits.
+#include "app/PurchaseText.h"
+#include "app/RichEdit.h"
 #include "app/ScreenHelpers.h"
+#include "app/UiText.h"
 #include "app/mainUnit.h"
+#include "app/resUnit.h"
+#include "catalogue/dmUnit.h"
 
-// Composes the purchase instructions for SelGameId on the chosen phone, or asks for a phone.
+namespace {
+
+void ShowPurchaseText(TRichEdit& box, const TPurchaseText& text) {
+  box.SetText(Ui(text.Text));
+  // One widget character per Windows-1251 character, so the ranges carry over.
+  for (const TBoldRange& r : text.Bold) box.SetBold(r.Start, r.Length);
+}
+
+}  // namespace
+
 void TfrmMain::BuyClick(QObject* Sender) {
-  const int index = IndexOfSender(GameBuyButtons, Sender);
-  if (index >= 0) SelGameId = IdAt(GameIds, index);
+  if (Sender != imBuyGame && Sender != imResiveGame) {
+    const int index = IndexOfSender(GameBuyButtons, Sender);
+    if (index < 0) return;
+    SelGameId = IdAt(GameIds, index);
+  }
+  dm->tGameAll.Locate("id", SelGameId, 0);
+
+  sbGames->hide();
+  pGame->show();
+  ClearRolics();
+  lbMainTitle->SetCaption(QStringLiteral("КУПИТЬ ИГРУ"));
+  lbGameTitle->SetCaption(Ui(dm->tGameAllTitle.AsString()));
+  imBuyGame->hide();
+  imResiveGame->hide();
+  ShowRolicButton(std::to_string(dm->tGameAllId.AsInteger()));
+  dm->tGameFirm.Locate("id", dm->tGameAllGameFirm.AsInteger(), 0);
+  lbGameFirm->SetCaption(Ui(dm->tGameFirmTitle.AsString()));
+
+  mDescript->show();
+  mSummaText->show();
+  dbDescript->hide();
+  mDescript->clear();
+
+  if (SelTelId == -1) {
+    ShowPurchaseText(*mDescript, ChooseText());
+    imLeft->SetPicture(frmRes->imTel->Picture());
+    lbGenre->SetFontColor(clBlack);
+    MenuMode = 1;
+    ShowLeftButtons(0);
+    // The model click comes back here with imBuyGame once a phone is chosen.
+    BuyPending = 1;
+  } else {
+    const bool runs = dm->tLinkAll.Locate("game;tel", Variant::FromArray({SelGameId, SelTelId}), 0);
+    dm->tFirmAll.Locate("id", SelFirmId, 0);
+    dm->tTelAll.Locate("id", SelTelId, 0);
+    const TPurchaseValues values{
+        dm->tGameAllTitle.AsString(), dm->tGameAllCode.AsString(),  dm->tGameAllPhone.AsString(),
+        dm->tGameAllCost.AsString(),  dm->tFirmAllTitle.AsString(), dm->tTelAllTitle.AsString(),
+        dm->tConfigTel.AsString(),    dm->tConfigSumma.AsString(),  dm->tConfigDomain.AsString()};
+    if (!runs)
+      ShowPurchaseText(*mDescript, RefusalText(values));
+    else if (dm->tGameAllFree.AsBoolean())
+      ShowPurchaseText(*mDescript, FreeText(values));
+    else
+      ShowPurchaseText(*mDescript, OrderText(values));
+    BuyPending = 0;
+  }
+  btnDetails->show();
 }

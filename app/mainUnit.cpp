@@ -12,6 +12,7 @@ TfrmMain* frmMain = nullptr;
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmMain"));
   BuildFrame();
+  BuildPages();
   FormCreate();
 }
 

@@ -12,6 +12,8 @@
 
 #include "app/VclControls.h"
 
+class TRichEdit;
+
 // Record ids as decimal text, parallel to a list of controls.
 using TIdList = std::vector<std::string>;
 
@@ -50,6 +52,9 @@ class TfrmMain : public QWidget {
   void shHelpMouseDown(QObject* Sender);
   void shContactMouseDown(QObject* Sender);
   void Image5MouseDown(QObject* Sender);
+  void btnRolicClick(QObject* Sender);  // DetailsPage.cpp
+  void btnDetailsClick(QObject* Sender);
+  void lbHelpBackClick(QObject* Sender);  // HelpPage.cpp
 
   // --- browsing state ---
   std::string AppPath;        // the executable's folder, ending in "/"
@@ -91,12 +96,24 @@ class TfrmMain : public QWidget {
   // purchase waits for a phone; the game page fills it in.
   TImage* imBuyGame;
 
+  // --- the game, purchase, help and contacts pages (PageControls.cpp) ---
+  TLabel *lbGameTitle, *lbGameFirm;
+  TRichEdit *dbDescript, *mDescript, *mSummaText;
+  TImage *imResiveGame, *btnRolic, *btnDetails;
+  TLabel *lbHelpTitle, *lbHelpBack;
+  TRichEdit *mHelpText, *mContact;
+  TImage* btnBack;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildFrame();
+  void BuildPages();
+  // The game's clip button and clip window, the same on the game and purchase pages.
+  void ShowRolicButton(const std::string& id);
+  void ShowScreenshots(const std::string& id, int count);
   // Builds card i of game g; see GameList.cpp.
   void ShowGameCard(int i, std::int32_t g);
 
