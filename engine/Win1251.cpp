@@ -39,10 +39,6 @@ constexpr auto kReverse = [] {
   return r;
 }();
 
-char32_t CodePointOf(unsigned char b) {
-  return b < 0x80 ? b : kHigh[b - 0x80];
-}
-
 int Utf8Length(char32_t c) {
   return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
 }
@@ -95,26 +91,25 @@ std::int32_t NextCodePoint(std::string_view text, std::size_t i, std::size_t& le
   return c;
 }
 
-// The Windows-1251 byte of a code point, or none.
-bool ByteOf(std::int32_t c, char& byte) {
-  if (c >= 0 && c < 0x80) {
-    byte = static_cast<char>(c);
-    return true;
-  }
-  const auto it = std::ranges::lower_bound(kReverse, c, {}, &TReverse::codePoint);
-  if (it == kReverse.end() || it->codePoint != c) return false;
-  byte = it->byte;
-  return true;
+}  // namespace
+
+char16_t Win1251Char(unsigned char byte) {
+  return byte < 0x80 ? byte : kHigh[byte - 0x80];
 }
 
-}  // namespace
+int Win1251Byte(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  const auto it = std::ranges::lower_bound(kReverse, c, {}, &TReverse::codePoint);
+  if (it == kReverse.end() || it->codePoint != c) return -1;
+  return static_cast<unsigned char>(it->byte);
+}
 
 std::string Win1251ToUtf8(std::string_view text) {
   std::size_t size = 0;
-  for (unsigned char b : text) size += Utf8Length(CodePointOf(b));
+  for (unsigned char b : text) size += Utf8Length(Win1251Char(b));
   std::string result(size, '\0');
   char* out = result.data();
-  for (unsigned char b : text) out = PutUtf8(CodePointOf(b), out);
+  for (unsigned char b : text) out = PutUtf8(Win1251Char(b), out);
   return result;
 }
 
@@ -123,12 +118,10 @@ std::string Utf8ToWin1251(std::string_view text, bool* lossy) {
   result.reserve(text.size());  // never longer than its UTF-8
   bool lost = false;
   for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
-    char byte;
-    if (!ByteOf(NextCodePoint(text, i, length), byte)) {
-      byte = '?';
-      lost = true;
-    }
-    result.push_back(byte);
+    const std::int32_t c = NextCodePoint(text, i, length);
+    const int byte = c < 0 ? -1 : Win1251Byte(static_cast<char32_t>(c));
+    lost = lost || byte < 0;
+    result.push_back(byte < 0 ? '?' : static_cast<char>(byte));
   }
   if (lossy) *lossy = lost;
   return result;

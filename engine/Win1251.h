@@ -5,8 +5,14 @@
 #include <string>
 #include <string_view>
 
-// Every byte has a character, so nothing is lost. Byte 0x98, which Windows-1251 leaves unassigned,
-// becomes U+0098 so that any stored bytes survive a trip through UTF-8 and back.
+// The character of a byte. Byte 0x98, which Windows-1251 leaves unassigned, is U+0098 so that
+// any stored bytes survive a trip through Unicode and back.
+char16_t Win1251Char(unsigned char byte);
+
+// The byte of a character, or -1 when Windows-1251 has no such character.
+int Win1251Byte(char32_t c);
+
+// Every byte has a character (Win1251Char), so nothing is lost.
 std::string Win1251ToUtf8(std::string_view text);
 
 // A character Windows-1251 lacks, and each malformed stretch of UTF-8, becomes "?". `lossy`, when

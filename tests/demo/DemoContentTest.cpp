@@ -9,17 +9,16 @@
 #include <string>
 #include <utility>
 
+#include "engine/Win1251.h"
 #include "tools/demo/DemoContent.h"
-#include "tools/demo/Win1251.h"
 
 namespace {
 
 // Length in Windows-1251 characters; -1 when a character has no Windows-1251 byte.
 int Win1251Length(const std::string& utf8) {
-  const std::u32string cps = CodePoints(utf8);
-  for (char32_t cp : cps)
-    if (Win1251Byte(cp) < 0) return -1;
-  return static_cast<int>(cps.size());
+  bool lossy = false;
+  const std::string bytes = Utf8ToWin1251(utf8, &lossy);
+  return lossy ? -1 : static_cast<int>(bytes.size());
 }
 
 void ExpectFits(const std::string& text, int size, const std::string& what) {

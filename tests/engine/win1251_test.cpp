@@ -97,4 +97,14 @@ TEST(Win1251, ConvertsUtf8Text) {
   }
 }
 
+// The character-level pair that the case mapping, the collation and the demo's rich text use.
+TEST(Win1251, EachByteIsTheByteOfItsCharacter) {
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(Win1251Byte(Win1251Char(b)), b) << "byte " << b;
+}
+
+TEST(Win1251, CharactersOutsideTheSetHaveNoByte) {
+  for (char32_t c : {U'\u00E9', U'\u0080', U'\u00FF', U'\u0100', U'\uFFFD', U'\U0001F600'})
+    EXPECT_EQ(Win1251Byte(c), -1) << static_cast<unsigned>(c);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tools/demo/Rtf.h"
 
-#include "tools/demo/Win1251.h"
+#include <unicode/utf8.h>
+
+#include "engine/Win1251.h"
 
 namespace {
 
@@ -33,7 +35,12 @@ TRtfDocument& TRtfDocument::Raw(std::string_view rtf) {
 }
 
 TRtfDocument& TRtfDocument::Text(std::string_view utf8) {
-  for (char32_t cp : CodePoints(utf8)) {
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    const char32_t cp = c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
     if (cp == '\t') {
       rtf_ += "\\tab ";
     } else if (cp == '\n') {
