@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <cstdlib>
 #include <optional>
 
@@ -21,22 +22,36 @@ std::optional<std::uint8_t> To1251(UChar32 c) {
   return static_cast<std::uint8_t>(b);
 }
 
-icu::UnicodeString Decode1251(std::string_view text) {
-  icu::UnicodeString out;
-  for (char c : text) out.append(Win1251Char(static_cast<std::uint8_t>(c)));
-  return out;
+// Room for a field's text (at most 255 bytes): filters compare field texts per record, and
+// decoding them must not allocate. Longer texts spill into `spill`.
+using TDecodeRoom = std::array<char16_t, 256>;
+
+std::u16string_view Decode1251(std::string_view text, TDecodeRoom& room, std::u16string& spill) {
+  char16_t* out = room.data();
+  if (text.size() > room.size()) {
+    spill.resize(text.size());
+    out = spill.data();
+  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = Win1251Char(static_cast<std::uint8_t>(text[i]));
+  return {out, text.size()};
 }
 
 // Case mapping character by character: a mapping with no Windows-1251 form (micro sign to
 // Greek capital mu) leaves the byte as it was.
 template <typename Map>
-std::string MapCase(std::string_view text, Map map) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto mapped = To1251(map(Win1251Char(static_cast<std::uint8_t>(c))));
-    if (mapped) c = static_cast<char>(*mapped);
+void MapCase(char* text, std::size_t n, Map map) {
+  for (char* c = text; c != text + n; ++c) {
+    const auto mapped = To1251(map(Win1251Char(static_cast<std::uint8_t>(*c))));
+    if (mapped) *c = static_cast<char>(*mapped);
   }
-  return out;
+}
+
+UChar32 Upper(UChar32 c) {
+  return u_toupper(c);
+}
+UChar32 Lower(UChar32 c) {
+  return u_tolower(c);
 }
 
 // "ru_RU.UTF-8" and "ru_RU.UTF-8@euro" name the ICU locale "ru_RU"; "C", "POSIX" and an unset
@@ -181,8 +196,14 @@ int Compare(std::unique_ptr<icu::Collator>& slot, icu::Collator::ECollationStren
             std::string_view a, std::string_view b) {
   icu::Collator* collator = CollatorOf(slot, strength);
   if (!collator) return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+  TDecodeRoom roomA, roomB;
+  std::u16string spillA, spillB;
+  const std::u16string_view ua = Decode1251(a, roomA, spillA);
+  const std::u16string_view ub = Decode1251(b, roomB, spillB);
   UErrorCode status = U_ZERO_ERROR;
-  const UCollationResult r = collator->compare(Decode1251(a), Decode1251(b), status);
+  const UCollationResult r =
+      collator->compare(ua.data(), static_cast<std::int32_t>(ua.size()), ub.data(),
+                        static_cast<std::int32_t>(ub.size()), status);
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
@@ -221,9 +242,21 @@ int TDsLocale::CompareText(std::string_view a, std::string_view b) {
 }
 
 std::string TDsLocale::UpperCase(std::string_view text) {
-  return MapCase(text, [](UChar32 c) { return u_toupper(c); });
+  std::string out(text);
+  UpperCaseInPlace(out.data(), out.size());
+  return out;
 }
 
 std::string TDsLocale::LowerCase(std::string_view text) {
-  return MapCase(text, [](UChar32 c) { return u_tolower(c); });
+  std::string out(text);
+  LowerCaseInPlace(out.data(), out.size());
+  return out;
+}
+
+void TDsLocale::UpperCaseInPlace(char* text, std::size_t n) {
+  MapCase(text, n, Upper);
+}
+
+void TDsLocale::LowerCaseInPlace(char* text, std::size_t n) {
+  MapCase(text, n, Lower);
 }

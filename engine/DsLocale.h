@@ -3,6 +3,7 @@
 // (LC_ALL, LC_NUMERIC, LC_TIME, LC_COLLATE, LANG) on first use; tests install their own.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class TDsLocale {
   static int CompareText(std::string_view a, std::string_view b);  // case ignored
   static std::string UpperCase(std::string_view text);
   static std::string LowerCase(std::string_view text);
+  // The same on the caller's bytes, for paths that must not allocate.
+  static void UpperCaseInPlace(char* text, std::size_t n);
+  static void LowerCaseInPlace(char* text, std::size_t n);
 };
 
 // Delphi-style names the engine's callers use.

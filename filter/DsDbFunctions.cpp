@@ -51,12 +51,21 @@ void FloatToStrFn(TDsDbParser&, const TDsToken* a, TDsToken& r) {
   if (a[0].Kind == tkFloat) r = TDsToken::String(FloatToStr(a[0].Float));
 }
 
+// Case is mapped on the token's own bytes: these run per record.
+TDsToken UpperToken(const TDsToken& t) {
+  TDsToken upper = t;
+  TDsLocale::UpperCaseInPlace(upper.Chars, upper.Length);
+  return upper;
+}
+
 void Upper(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkString) r = TDsToken::String(AnsiUpperCase(a[0].Str()));
+  if (a[0].Kind == tkString) r = UpperToken(a[0]);
 }
 
 void Lower(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkString) r = TDsToken::String(AnsiLowerCase(a[0].Str()));
+  if (a[0].Kind != tkString) return;
+  r = a[0];
+  TDsLocale::LowerCaseInPlace(r.Chars, r.Length);
 }
 
 // The field's value without the blank test.
@@ -78,7 +87,7 @@ void Pos(TDsDbParser&, const TDsToken* a, TDsToken& r) {
 
 void PosText(TDsDbParser&, const TDsToken* a, TDsToken& r) {
   if (a[0].Kind == tkString && a[1].Kind == tkString)
-    r = TDsToken::Int(Position(AnsiUpperCase(a[0].Str()), AnsiUpperCase(a[1].Str())));
+    r = TDsToken::Int(Position(UpperToken(a[0]).Str(), UpperToken(a[1]).Str()));
 }
 
 void Copy(TDsDbParser&, const TDsToken* a, TDsToken& r) {

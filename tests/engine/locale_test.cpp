@@ -160,6 +160,21 @@ TEST(LocaleCollation, DefaultOrderIgnoresCaseInCompareText) {
                         });
 }
 
+// Field texts are decoded on the stack; longer texts take another road that must order alike.
+TEST(LocaleCollation, TextsLongerThanAFieldCompareAlike) {
+  EnvironmentGuard env;
+  TDsLocaleSettings s;
+  s.IcuLocale = "ru_RU";
+  TDsLocale::Install(s);
+  for (std::size_t length : {255u, 256u, 257u, 1000u}) {
+    const std::string head(length - 1, '\xE0');
+    EXPECT_LT(AnsiCompareStr(head + "\xE1", head + "\xE2"), 0) << length;
+    EXPECT_EQ(AnsiCompareText(head + "\xE1", head + "\xC1"), 0) << length;
+    EXPECT_LT(AnsiCompareStr(head, head + "\xE0"), 0) << length;
+    EXPECT_GT(AnsiCompareText("\xE1", head), 0) << length;
+  }
+}
+
 TEST(LocaleCaseMapping, Windows1251Letters) {
   EXPECT_EQ(AnsiUpperCase("\xEF\xF0\xE8\xE2\xE5\xF2, \xB8\xE6! abc"),
             "\xCF\xD0\xC8\xC2\xC5\xD2, \xA8\xC6! ABC");  // привет, ёж! abc
