@@ -24,26 +24,6 @@ bool IsComparison(TDsTokenKind op) {
   return op >= tkEqual && op <= tkLessEqual;
 }
 
-// A comparison from the sign of an ordering result.
-TDsToken FromOrder(TDsTokenKind op, int order) {
-  switch (op) {
-    case tkEqual:
-      return TDsToken::Bool(order == 0);
-    case tkNotEqual:
-      return TDsToken::Bool(order != 0);
-    case tkGreater:
-      return TDsToken::Bool(order > 0);
-    case tkLess:
-      return TDsToken::Bool(order < 0);
-    case tkGreaterEqual:
-      return TDsToken::Bool(order >= 0);
-    case tkLessEqual:
-      return TDsToken::Bool(order <= 0);
-    default:
-      return TDsToken::Invalid();
-  }
-}
-
 template <class T>
 TDsToken Compare(TDsTokenKind op, T a, T b) {
   switch (op) {
@@ -107,8 +87,9 @@ TDsToken Strings(TDsTokenKind op, const TDsToken& l, const TDsToken& r, std::uin
     return TDsToken::Bool(ignoreCase ? WildcardMatchText(l.Str(), r.Str(), '?', '*')
                                      : WildcardMatch(l.Str(), r.Str(), '?', '*'));
   }
-  return FromOrder(
-      op, ignoreCase ? AnsiCompareText(l.Str(), r.Str()) : AnsiCompareStr(l.Str(), r.Str()));
+  const int order =
+      ignoreCase ? AnsiCompareText(l.Str(), r.Str()) : AnsiCompareStr(l.Str(), r.Str());
+  return Compare(op, order, 0);
 }
 
 // "+" and "-" of two day numbers or times, giving `kind`.
