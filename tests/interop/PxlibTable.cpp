@@ -1,0 +1,262 @@
+#include "tests/interop/PxlibTable.h"
+
+// paradox.h declares its functions without C linkage of its own.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace interop {
+
+namespace {
+
+void CollectMessage(pxdoc_t*, int type, const char* message, void* data) {
+  auto* messages = static_cast<std::string*>(data);
+  *messages += "pxlib (" + std::to_string(type) + "): " + message + "\n";
+}
+
+// A pxlib document whose errors and warnings go to `messages`.
+struct PxDoc {
+  explicit PxDoc(std::string& messages)
+      : doc(PX_new3(CollectMessage, nullptr, nullptr, nullptr, &messages)) {}
+  ~PxDoc() {
+    Close();
+    if (doc) PX_delete(doc);
+  }
+  // Closing writes what pxlib still holds of a table it writes.
+  void Close() {
+    if (open) PX_close(doc);
+    open = false;
+  }
+  PxDoc(const PxDoc&) = delete;
+  PxDoc& operator=(const PxDoc&) = delete;
+  pxdoc_t* doc;
+  bool open = false;
+};
+
+char PxType(Kind kind) {
+  switch (kind) {
+    case Kind::Alpha:
+      return pxfAlpha;
+    case Kind::Date:
+      return pxfDate;
+    case Kind::Short:
+      return pxfShort;
+    case Kind::Long:
+      return pxfLong;
+    case Kind::Currency:
+      return pxfCurrency;
+    case Kind::Number:
+      return pxfNumber;
+    case Kind::Logical:
+      return pxfLogical;
+    case Kind::Time:
+      return pxfTime;
+    case Kind::Timestamp:
+      return pxfTimestamp;
+    case Kind::AutoInc:
+      return pxfAutoInc;
+    case Kind::BCD:
+      return pxfBCD;
+    case Kind::Bytes:
+      return pxfBytes;
+  }
+  return 0;
+}
+
+bool KindOf(char pxType, Kind& kind) {
+  static const Kind kinds[] = {Kind::Alpha,     Kind::Date,    Kind::Short,   Kind::Long,
+                               Kind::Currency,  Kind::Number,  Kind::Logical, Kind::Time,
+                               Kind::Timestamp, Kind::AutoInc, Kind::BCD,     Kind::Bytes};
+  for (const Kind k : kinds)
+    if (PxType(k) == pxType) {
+      kind = k;
+      return true;
+    }
+  return false;
+}
+
+void PutCell(pxdoc_t* px, char* data, const Column& column, const Value& value) {
+  const int width = SlotWidth(column);
+  switch (column.kind) {
+    case Kind::Alpha: {
+      std::string text = std::get<std::string>(value);
+      PX_put_data_alpha(px, data, width, text.data());
+      break;
+    }
+    case Kind::Bytes: {
+      std::string bytes = std::get<std::string>(value);
+      PX_put_data_bytes(px, data, width, bytes.data());
+      break;
+    }
+    case Kind::BCD: {
+      std::string text = std::get<std::string>(value);
+      PX_put_data_bcd(px, data, column.size, text.data());
+      break;
+    }
+    case Kind::Short:
+      PX_put_data_short(px, data, width, static_cast<short>(std::get<std::int64_t>(value)));
+      break;
+    case Kind::Logical:
+      PX_put_data_byte(px, data, width, static_cast<char>(std::get<std::int64_t>(value)));
+      break;
+    case Kind::Date:
+    case Kind::Long:
+    case Kind::Time:
+    case Kind::AutoInc:
+      PX_put_data_long(px, data, width, static_cast<int>(std::get<std::int64_t>(value)));
+      break;
+    case Kind::Currency:
+    case Kind::Number:
+    case Kind::Timestamp:
+      PX_put_data_double(px, data, width, std::get<double>(value));
+      break;
+  }
+}
+
+Cell TakeCell(const Column& column, const pxval_t& value) {
+  if (value.isnull) return {};
+  switch (column.kind) {
+    case Kind::Date:
+    case Kind::Long:
+    case Kind::Time:
+    case Kind::AutoInc:
+      // pxlib's reading of the blank slot 00 00 00 00.
+      if (value.value.lval == INT_MIN) return {};
+      return Value(static_cast<std::int64_t>(value.value.lval));
+    case Kind::Short:
+    case Kind::Logical:
+      return Value(static_cast<std::int64_t>(value.value.lval));
+    case Kind::Currency:
+    case Kind::Number:
+    case Kind::Timestamp:
+      return Value(value.value.dval);
+    case Kind::Alpha:
+    case Kind::Bytes:
+      return Value(std::string(value.value.str.val, static_cast<std::size_t>(value.value.str.len)));
+    case Kind::BCD:
+      return Value(CanonicalDecimal(value.value.str.val, column.size));
+  }
+  return {};
+}
+
+bool HoldsString(Kind kind) {
+  return kind == Kind::Alpha || kind == Kind::Bytes || kind == Kind::BCD;
+}
+
+}  // namespace
+
+std::string PxWrite(const std::string& path, const std::vector<Column>& columns,
+                    const std::vector<Row>& rows, int version, const std::vector<int>& deletions) {
+  std::string messages;
+  PxDoc px(messages);
+  if (!px.doc) return "PX_new3 failed";
+  // pxlib frees the field list and the names with the document.
+  auto* fields = static_cast<pxfield_t*>(std::calloc(columns.size(), sizeof(pxfield_t)));
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    fields[i].px_fname = PX_strdup(px.doc, columns[i].name.c_str());
+    fields[i].px_ftype = PxType(columns[i].kind);
+    fields[i].px_flen = SlotWidth(columns[i]);
+    fields[i].px_fdc = columns[i].kind == Kind::BCD ? columns[i].size : 0;
+  }
+  if (PX_create_file(px.doc, fields, static_cast<int>(columns.size()), path.c_str(),
+                     pxfFileTypNonIndexDB) < 0)
+    return "PX_create_file failed\n" + messages;
+  px.open = true;
+  px.doc->px_head->px_fileversion = version;
+
+  std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(px.doc)));
+  for (const Row& row : rows) {
+    std::fill(record.begin(), record.end(), 0);
+    char* data = record.data();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (row[c]) PutCell(px.doc, data, columns[c], *row[c]);
+      data += SlotWidth(columns[c]);
+    }
+    if (PX_put_record(px.doc, record.data()) < 0) return "PX_put_record failed\n" + messages;
+  }
+  for (const int position : deletions)
+    if (PX_delete_record(px.doc, position) < 0)
+      return "PX_delete_record " + std::to_string(position) + " failed\n" + messages;
+  px.Close();
+  return messages;
+}
+
+std::string PxRead(const std::string& path, Table& table) {
+  table = {};
+  std::string messages;
+  PxDoc px(messages);
+  if (!px.doc) return "PX_new3 failed";
+  if (PX_open_file(px.doc, path.c_str()) < 0) return "PX_open_file failed\n" + messages;
+  px.open = true;
+  const int fieldCount = PX_get_num_fields(px.doc);
+  for (int i = 0; i < fieldCount; ++i) {
+    const pxfield_t* field = PX_get_field(px.doc, i);
+    Column column{field->px_fname, Kind::Alpha, 0};
+    if (!KindOf(field->px_ftype, column.kind))
+      return "field " + column.name + " of type " + std::to_string(field->px_ftype) +
+             " is not compared";
+    if (column.kind == Kind::Alpha || column.kind == Kind::Bytes) column.size = field->px_flen;
+    if (column.kind == Kind::BCD) column.size = field->px_fdc;
+    table.columns.push_back(column);
+  }
+  const int records = PX_get_num_records(px.doc);
+  for (int r = 0; r < records; ++r) {
+    pxval_t** values = PX_retrieve_record(px.doc, r);
+    if (!values) return "PX_retrieve_record " + std::to_string(r) + " failed\n" + messages;
+    Row row;
+    for (int i = 0; i < fieldCount; ++i) {
+      row.push_back(TakeCell(table.columns[i], *values[i]));
+      if (HoldsString(table.columns[i].kind) && !values[i]->isnull)
+        px.doc->free(px.doc, values[i]->value.str.val);
+      FREE_PXVAL(px.doc, values[i]);
+    }
+    px.doc->free(px.doc, values);
+    table.rows.push_back(std::move(row));
+  }
+  return messages;
+}
+
+namespace {
+
+// A value made by pxlib's make functions, freed with its document.
+template <typename Make>
+pxval_t Made(Make make) {
+  pxdoc_t* px = PX_new();
+  pxval_t* value = make(px);
+  const pxval_t copy = *value;
+  FREE_PXVAL(px, value);
+  PX_delete(px);
+  return copy;
+}
+
+}  // namespace
+
+long PxMakeDate(int year, int month, int day) {
+  return Made([&](pxdoc_t* px) { return PX_make_date(px, year, month, day); }).value.lval;
+}
+
+long PxMakeTime(int hour, int minute, int second) {
+  return Made([&](pxdoc_t* px) { return PX_make_time(px, hour, minute, second); }).value.lval;
+}
+
+double PxMakeTimestamp(int year, int month, int day, int hour, int minute, int second) {
+  return Made([&](pxdoc_t* px) {
+           return PX_make_timestamp(px, year, month, day, hour, minute, second);
+         })
+      .value.dval;
+}
+
+std::string PxDateText(long dayNumber) {
+  pxdoc_t* px = PX_new();
+  char* text = PX_date2string(px, dayNumber, "Y-m-d");
+  std::string result = text ? text : "";
+  if (text) px->free(px, text);
+  PX_delete(px);
+  return result;
+}
+
+}  // namespace interop

@@ -1,0 +1,42 @@
+// pxlib 0.6, an independent Paradox reader and writer, used as a black box through its public
+// API (paradox.h and its manual pages). Only this header's source file includes paradox.h: its
+// field type macros (pxfAlpha, ...) would otherwise collide with the engine's names.
+//
+// What pxlib does differently, and how these helpers account for it:
+// - Its readers report an all-zero long, date, time or autoincrement slot, the format's blank,
+//   as the value -2147483648 rather than as null; that value has no other encoding (its
+//   flipped form is 00 00 00 00), so it is read here as blank.
+// - PX_insert_record stores BCD values with the slot width in place of the decimal places, so
+//   records are built with the PX_put_data_* functions and stored with PX_put_record.
+// - It writes file versions 5.0 and 7.0 (version bytes 11 and 12); asking for an older version
+//   gives a file that claims version byte 11 without the header extension such files have.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/interop/InteropTable.h"
+
+namespace interop {
+
+// Creates `path` with pxlib at file version 50 or 70 and stores the rows in order; then
+// deletes the records whose 0-based positions `deletions` lists, one after another (each
+// position counted in the table as it is at that moment). Answers "" or what went wrong,
+// pxlib's own messages included.
+std::string PxWrite(const std::string& path, const std::vector<Column>& columns,
+                    const std::vector<Row>& rows, int version,
+                    const std::vector<int>& deletions = {});
+
+// Reads the whole table. Answers "" or what went wrong; any error or warning that pxlib
+// reports while reading counts as wrong.
+std::string PxRead(const std::string& path, Table& table);
+
+// pxlib's calendar: the day number of a date, milliseconds of a time and of a timestamp as
+// PX_make_date, PX_make_time and PX_make_timestamp give them, and a day number as
+// PX_date2string writes it ("Y-m-d").
+long PxMakeDate(int year, int month, int day);
+long PxMakeTime(int hour, int minute, int second);
+double PxMakeTimestamp(int year, int month, int day, int hour, int minute, int second);
+std::string PxDateText(long dayNumber);
+
+}  // namespace interop
