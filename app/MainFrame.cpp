@@ -36,8 +36,8 @@ TImage* Picture(QWidget* parent, int left, int top, const char* stockName) {
 enum TScrollBars { sbBoth, sbVerticalOnly, sbHorizontalOnly };
 
 TScrollBox* Page(QWidget* parent, int left, int top, int width, int height, TScrollBars bars,
-                 bool visible) {
-  auto* box = new TScrollBox(parent, clPanelColor);
+                 bool visible, std::uint32_t color = clPanelColor) {
+  auto* box = new TScrollBox(parent, color);
   box->setGeometry(left, top, width, height);
   if (bars == sbVerticalOnly) box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   if (bars == sbHorizontalOnly) box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -93,7 +93,7 @@ void TfrmMain::BuildFrame() {
   sbHelpList = Page(Panel1, 216, 184, 793, 465, sbBoth, false);
   sbGames = Page(Panel1, 216, 152, 793, 545, sbVerticalOnly, true);
   sbHelp = Page(Panel1, 216, 160, 793, 500, sbHorizontalOnly, false);
-  sbMenu = Page(Panel1, 1, 144, 195, 449, sbVerticalOnly, true);
+  sbMenu = Page(Panel1, 1, 144, 195, 449, sbVerticalOnly, true, clWindowColor);
   sbMenu->verticalScrollBar()->setSingleStep(41);
   pGame = Page(Panel1, 216, 158, 801, 531, sbVerticalOnly, false);
   sbContact = Page(Panel1, 447, 184, 545, 449, sbBoth, false);

@@ -26,7 +26,10 @@ QFont SansFont(int pixelHeight, bool bold) {
 }
 
 QFont SerifFont(int points, bool bold) {
-  QFont font(QStringLiteral("DejaVu Serif"));
+  // Liberation Serif keeps the narrow letters of the stored serif face, so that ten characters
+  // fit a column of the phone chooser; DejaVu Serif stands in when it is missing.
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
   font.setStyleHint(QFont::Serif);
   // Points at the 96 dots per inch the stored layout was made for.
   font.setPixelSize((points * 96 + 36) / 72);

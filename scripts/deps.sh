@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev libgtest-dev libgmock-dev nlohmann-json3-dev
   qt6-base-dev libgif-dev pxlib-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   xvfb xauth imagemagick
 )
 
