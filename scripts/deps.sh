@@ -8,7 +8,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev nlohmann-json3-dev
   qt6-base-dev libgif-dev pxlib-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
 )
 
 missing=()
