@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class TBase64Encoder {
  public:
@@ -17,3 +19,6 @@ class TBase64Encoder {
   std::uint8_t pending_[3] = {};
   std::size_t pendingCount_ = 0;
 };
+
+// The bytes of a base64 text of whole, padded groups; none when it is not one.
+std::optional<std::string> DecodeBase64(std::string_view text);

@@ -11,7 +11,15 @@ TOpenTable::~TOpenTable() {
 }
 
 TEngineCode TOpenTable::Open(const std::string& path, CP_TYPE codePage) {
+  return OpenAs(path, codePage, /*readOnly=*/true);
+}
+
+TEngineCode TOpenTable::OpenForWriting(const std::string& path, CP_TYPE codePage) {
+  return OpenAs(path, codePage, /*readOnly=*/false);
+}
+
+TEngineCode TOpenTable::OpenAs(const std::string& path, CP_TYPE codePage, bool readOnly) {
   std::array<std::uint8_t, kOpenDescriptorSize> parameters{};
   parameters[kOpenDescriptorCodePage] = codePage;
-  return PdxOpenTable(path, /*readOnly=*/true, /*exclusive=*/false, parameters.data(), cursor_);
+  return PdxOpenTable(path, readOnly, /*exclusive=*/!readOnly, parameters.data(), cursor_);
 }

@@ -1,4 +1,5 @@
-// A table opened read-only through the engine's flat functions for as long as the object lives.
+// A table opened through the engine's flat functions for as long as the object lives: read-only
+// for the commands that only look, for writing for those that change it.
 #pragma once
 
 #include <string>
@@ -17,8 +18,11 @@ class TOpenTable {
 
   // Opens `path` with its text read in `codePage`; answers the engine's code.
   TEngineCode Open(const std::string& path, CP_TYPE codePage);
+  TEngineCode OpenForWriting(const std::string& path, CP_TYPE codePage);
   TPdxHandle* Cursor() const { return cursor_; }
 
  private:
+  TEngineCode OpenAs(const std::string& path, CP_TYPE codePage, bool readOnly);
+
   TPdxHandle* cursor_ = nullptr;
 };

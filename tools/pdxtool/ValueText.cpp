@@ -60,3 +60,143 @@ std::string HexText(const std::uint8_t* bytes, std::size_t n) {
   }
   return text;
 }
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Exactly `n` digits at `at` as a number, moving `at` past them.
+std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t n) {
+  if (text.size() - at < n) return std::nullopt;
+  int v = 0;
+  for (std::size_t k = 0; k < n; ++k, ++at) {
+    if (!IsDigit(text[at])) return std::nullopt;
+    v = v * 10 + (text[at] - '0');
+  }
+  return v;
+}
+
+bool IsJsonNumber(std::string_view t) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+    return i > start;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i < t.size() && t[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
+
+std::optional<std::int32_t> DayAt(std::string_view text, std::size_t& at) {
+  const auto year = Digits(text, at, 4);
+  if (!year || at >= text.size() || text[at++] != '-') return std::nullopt;
+  const auto month = Digits(text, at, 2);
+  if (!month || at >= text.size() || text[at++] != '-') return std::nullopt;
+  const auto day = Digits(text, at, 2);
+  if (!day) return std::nullopt;
+  const std::int32_t n = EncodeDayNumber(*year, *month, *day);
+  if (n == 0) return std::nullopt;
+  return n;
+}
+
+std::optional<std::int32_t> TimeAt(std::string_view text, std::size_t& at) {
+  const auto hours = Digits(text, at, 2);
+  if (!hours || at >= text.size() || text[at++] != ':') return std::nullopt;
+  const auto minutes = Digits(text, at, 2);
+  if (!minutes) return std::nullopt;
+  int seconds = 0, ms = 0;
+  if (at < text.size() && text[at] == ':') {
+    ++at;
+    const auto s = Digits(text, at, 2);
+    if (!s) return std::nullopt;
+    seconds = *s;
+    if (at < text.size() && text[at] == '.') {
+      ++at;
+      const auto m = Digits(text, at, 3);
+      if (!m) return std::nullopt;
+      ms = *m;
+    }
+  }
+  if (*hours > 23 || *minutes > 59 || seconds > 59) return std::nullopt;
+  return ((*hours * 60 + *minutes) * 60 + seconds) * 1000 + ms;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseInteger(std::string_view text) {
+  std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const std::size_t digits = text.size() - i;
+  if (digits == 0 || digits > 18 || (text[i] == '0' && digits > 1)) return std::nullopt;
+  std::int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return std::nullopt;
+    v = v * 10 + (text[i] - '0');
+  }
+  return text[0] == '-' ? -v : v;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  if (!IsJsonNumber(text)) return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<std::int32_t> ParseDate(std::string_view text) {
+  std::size_t at = 0;
+  const auto day = DayAt(text, at);
+  if (!day || at != text.size()) return std::nullopt;
+  return day;
+}
+
+std::optional<std::int32_t> ParseTime(std::string_view text) {
+  std::size_t at = 0;
+  const auto ms = TimeAt(text, at);
+  if (!ms || at != text.size()) return std::nullopt;
+  return ms;
+}
+
+std::optional<double> ParseTimestamp(std::string_view text) {
+  std::size_t at = 0;
+  const auto day = DayAt(text, at);
+  if (!day || at >= text.size() || text[at++] != 'T') return std::nullopt;
+  const auto ms = TimeAt(text, at);
+  if (!ms || at != text.size()) return std::nullopt;
+  return static_cast<double>(*day) * kMsPerDay + *ms;
+}
+
+std::optional<std::string> ParseHex(std::string_view text) {
+  auto nibble = [](char c) -> int {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string bytes(text.size() / 2, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int hi = nibble(text[2 * i]), lo = nibble(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    bytes[i] = static_cast<char>(hi << 4 | lo);
+  }
+  return bytes;
+}

@@ -1,4 +1,4 @@
-// The texts of decoded field values as pdxtool writes them, the same in every output format.
+// The texts of decoded field values as pdxtool writes and reads them, the same in every format.
 // Numbers always use "." whatever the user's locale.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The shortest text that reads back as the same double; none for infinities and NaN, which JSON
 // cannot hold.
@@ -19,3 +20,15 @@ std::string TimeText(std::int64_t msOfDay);
 std::optional<std::string> TimestampText(double ms);
 // Lowercase hexadecimal, two digits per byte.
 std::string HexText(const std::uint8_t* bytes, std::size_t n);
+
+// The readers of those texts; none for a text that is not one. Numbers follow JSON's grammar.
+std::optional<std::int64_t> ParseInteger(std::string_view text);  // at most 18 digits
+std::optional<double> ParseNumber(std::string_view text);         // finite values only
+// YYYY-MM-DD of years 1-9999 as a day number.
+std::optional<std::int32_t> ParseDate(std::string_view text);
+// HH:MM[:SS[.mmm]] within one day, as milliseconds.
+std::optional<std::int32_t> ParseTime(std::string_view text);
+// A date and a time joined by T, as milliseconds whose whole days are the day number.
+std::optional<double> ParseTimestamp(std::string_view text);
+// Hexadecimal of either case, two digits per byte.
+std::optional<std::string> ParseHex(std::string_view text);

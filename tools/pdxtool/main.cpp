@@ -1,25 +1,42 @@
-// pdxtool: inspects and exports Paradox tables through the engine.
+// pdxtool: inspects, exports, creates and fills Paradox tables through the engine.
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/DsConsts.h"
 #include "engine/DsCustomHandle.h"
 #include "engine/DsErrors.h"
+#include "paradox/DsCP.h"
 #include "tools/pdxtool/CodePageChoice.h"
 #include "tools/pdxtool/CommandLine.h"
+#include "tools/pdxtool/CsvReader.h"
 #include "tools/pdxtool/CsvWriter.h"
+#include "tools/pdxtool/JsonLinesReader.h"
 #include "tools/pdxtool/JsonLinesWriter.h"
 #include "tools/pdxtool/Output.h"
 #include "tools/pdxtool/TableCount.h"
+#include "tools/pdxtool/TableCreate.h"
+#include "tools/pdxtool/TableDefinition.h"
+#include "tools/pdxtool/TableDelete.h"
 #include "tools/pdxtool/TableDump.h"
+#include "tools/pdxtool/TableImport.h"
 #include "tools/pdxtool/TableInfo.h"
 
 namespace {
 
 constexpr int kExitUsage = 1;
 constexpr int kExitFailure = 2;
+
+// What a command answers: none on success, else the message to report.
+using TOutcome = std::optional<std::string>;
+
+TOutcome FromCode(TEngineCode rc) {
+  if (rc == ecOk) return std::nullopt;
+  return EngineMessage(rc);
+}
 
 TRecordFilter FilterOf(const TCommandLine& line) {
   TRecordFilter filter;
@@ -30,17 +47,47 @@ TRecordFilter FilterOf(const TCommandLine& line) {
   return filter;
 }
 
-TEngineCode RunCommand(const TCommandLine& line, TOutput& out) {
+TOutcome Create(const TCommandLine& line) {
+  // A new table names the driver it is given; auto, with no table to ask, is the default one.
+  const CP_TYPE codePage = FindCodePageByName(line.CodePage).value_or(ascii_ANSI);
+  TPdxTableDef def;
+  if (auto problem = BuildTableDef(line.Fields, line.Level, line.BlockSize, codePage, def)) {
+    return problem;
+  }
+  return CreateTable(line.File, codePage, def, line.Force);
+}
+
+TOutcome Import(const TCommandLine& line, CP_TYPE codePage) {
+  std::ios::sync_with_stdio(false);
+  std::unique_ptr<TRecordReader> reader;
+  if (line.Format == TDumpFormat::Csv) {
+    reader = std::make_unique<TCsvReader>(std::cin);
+  } else {
+    reader = std::make_unique<TJsonLinesReader>(std::cin);
+  }
+  return ImportRecords(line.File, codePage, *reader);
+}
+
+TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
+  if (line.Command == TCommand::Create) return Create(line);
   const CP_TYPE codePage = ChooseCodePage(line.CodePage, line.File);
   switch (line.Command) {
     case TCommand::Info:
-      return ShowTableInfo(line.File, codePage, line.Json, out);
-    case TCommand::Count: {
+      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out));
+    case TCommand::Count:
+    case TCommand::Delete: {
       std::int64_t count = 0;
-      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count);
-      if (rc == ecOk) out.Put(std::to_string(count) + "\n");
-      return rc;
+      const TEngineCode rc = line.Command == TCommand::Count
+                                 ? CountRecords(line.File, codePage, FilterOf(line), count)
+                                 : DeleteRecords(line.File, codePage, FilterOf(line), count);
+      // Records deleted before a failure are gone all the same: their number is shown.
+      if (rc == ecOk || (line.Command == TCommand::Delete && count > 0)) {
+        out.Put(std::to_string(count) + "\n");
+      }
+      return FromCode(rc);
     }
+    case TCommand::Import:
+      return Import(line, codePage);
     default: {
       std::unique_ptr<TRecordWriter> writer;
       if (line.Format == TDumpFormat::Csv) {
@@ -48,7 +95,7 @@ TEngineCode RunCommand(const TCommandLine& line, TOutput& out) {
       } else {
         writer = std::make_unique<TJsonLinesWriter>(out);
       }
-      return DumpTable(line.File, codePage, FilterOf(line), *writer);
+      return FromCode(DumpTable(line.File, codePage, FilterOf(line), *writer));
     }
   }
 }
@@ -73,9 +120,9 @@ int main(int argc, char** argv) {
   }
 
   TOutput out(stdout);
-  TEngineCode rc = ecOk;
+  TOutcome outcome;
   try {
-    rc = RunCommand(*line, out);
+    outcome = RunCommand(*line, out);
   } catch (const Exception& e) {
     // The engine's named exceptions: an invalid filter expression, a floating-point fault
     // while a filter is evaluated.
@@ -83,7 +130,7 @@ int main(int argc, char** argv) {
     return Fail(line->File, e.what());
   }
   // What was written so far goes out before the message; a failed write is a failure too.
-  if (!out.Flush() && rc == ecOk) rc = ecCannotWriteFile;
-  if (rc != ecOk) return Fail(line->File, EngineMessage(rc));
+  if (!out.Flush() && !outcome) outcome = EngineMessage(ecCannotWriteFile);
+  if (outcome) return Fail(line->File, *outcome);
   return 0;
 }

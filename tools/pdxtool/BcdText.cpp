@@ -1,0 +1,73 @@
+#include "tools/pdxtool/BcdText.h"
+
+#include <cstring>
+#include <string>
+
+#include "tools/pdxtool/ValueText.h"
+
+namespace {
+
+constexpr int kDigits = 32;
+
+void SetNibble(std::uint8_t* digits, int index, int value) {
+  std::uint8_t& b = digits[index / 2];
+  b = index % 2 == 0 ? static_cast<std::uint8_t>((b & 0x0F) | value << 4)
+                     : static_cast<std::uint8_t>((b & 0xF0) | value);
+}
+
+}  // namespace
+
+bool DecimalToBcd(std::string_view text, int places, std::uint8_t* bcd) {
+  if (places < 0 || places > kDigits || !ParseNumber(text)) return false;
+  const bool negative = text[0] == '-';
+  if (negative) text.remove_prefix(1);
+
+  // All digits of the mantissa, and where the decimal point falls among them.
+  std::string digits;
+  long point = -1;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      point = static_cast<long>(digits.size());
+    } else {
+      digits += text[i];
+    }
+  }
+  if (point < 0) point = static_cast<long>(digits.size());
+  if (i < text.size()) {
+    // A finite double's exponent is small; the number was checked above.
+    const long exponent = std::stol(std::string(text.substr(i + 1)));
+    point += exponent;
+  }
+  // The digits of value * 10^places are those before `cut`; the one at `cut` rounds.
+  const long cut = point + places;
+  std::string scaled;
+  for (long k = 0; k < cut; ++k) {
+    scaled += k < static_cast<long>(digits.size()) ? digits[static_cast<std::size_t>(k)] : '0';
+  }
+  const bool roundUp = cut >= 0 && cut < static_cast<long>(digits.size()) &&
+                       digits[static_cast<std::size_t>(cut)] >= '5';
+  if (roundUp) {
+    long k = static_cast<long>(scaled.size()) - 1;
+    for (; k >= 0 && scaled[static_cast<std::size_t>(k)] == '9'; --k) {
+      scaled[static_cast<std::size_t>(k)] = '0';
+    }
+    if (k >= 0) {
+      ++scaled[static_cast<std::size_t>(k)];
+    } else {
+      scaled.insert(scaled.begin(), '1');
+    }
+  }
+  const std::size_t first = scaled.find_first_not_of('0');
+  const std::string significant = first == std::string::npos ? "" : scaled.substr(first);
+  if (significant.size() > kDigits) return false;
+
+  std::memset(bcd, 0, 18);
+  bcd[0] = kDigits;
+  bcd[1] = static_cast<std::uint8_t>(places | (negative && !significant.empty() ? 0x80 : 0));
+  const int start = kDigits - static_cast<int>(significant.size());
+  for (std::size_t k = 0; k < significant.size(); ++k) {
+    SetNibble(bcd + 2, start + static_cast<int>(k), significant[k] - '0');
+  }
+  return true;
+}

@@ -1,0 +1,252 @@
+#include "tools/pdxtool/JsonLinesReader.h"
+
+#include <string_view>
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+void AppendUtf8(std::uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// A parser over one line; every method answers false with `Problem` set at the first fault.
+class TJsonLine {
+ public:
+  explicit TJsonLine(std::string_view text) : s_(text) {}
+
+  std::string Problem;
+
+  bool Object(TInputRecord& record) {
+    std::size_t count = 0;
+    SkipSpace();
+    if (!Expect('{')) return false;
+    SkipSpace();
+    if (Peek() == '}') {
+      ++i_;
+    } else {
+      for (;;) {
+        if (count == record.Names.size()) {
+          record.Names.emplace_back();
+          record.Values.emplace_back();
+        }
+        SkipSpace();
+        if (Peek() != '"') return Fail("a member name (a string) expected");
+        if (!String(record.Names[count])) return false;
+        SkipSpace();
+        if (!Expect(':')) return false;
+        SkipSpace();
+        if (!Value(record.Values[count])) return false;
+        ++count;
+        SkipSpace();
+        if (Peek() == ',') {
+          ++i_;
+          continue;
+        }
+        if (!Expect('}')) return false;
+        break;
+      }
+    }
+    SkipSpace();
+    if (i_ != s_.size()) return Fail("text after the object");
+    record.Names.resize(count);
+    record.Values.resize(count);
+    return true;
+  }
+
+ private:
+  char Peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+  void SkipSpace() {
+    while (i_ < s_.size() && IsSpace(s_[i_])) ++i_;
+  }
+  bool Fail(const std::string& what) {
+    Problem = what + " at column " + std::to_string(i_ + 1);
+    return false;
+  }
+  bool Expect(char c) {
+    if (Peek() != c) return Fail(std::string("'") + c + "' expected");
+    ++i_;
+    return true;
+  }
+  bool Word(std::string_view word) {
+    if (s_.substr(i_, word.size()) != word) return Fail("not a JSON value");
+    i_ += word.size();
+    return true;
+  }
+
+  bool Value(TInputValue& v) {
+    const char c = Peek();
+    v.Text.clear();
+    if (c == '"') {
+      v.Kind = TInputValue::TKind::String;
+      return String(v.Text);
+    }
+    if (c == 'n') {
+      v.Kind = TInputValue::TKind::Null;
+      return Word("null");
+    }
+    if (c == 't' || c == 'f') {
+      v.Kind = TInputValue::TKind::Boolean;
+      v.Text = c == 't' ? "true" : "false";
+      return Word(v.Text);
+    }
+    if (c == '-' || IsDigit(c)) {
+      v.Kind = TInputValue::TKind::Number;
+      return Number(v.Text);
+    }
+    if (c == '{' || c == '[') return Fail("objects and arrays cannot be field values");
+    return Fail("not a JSON value");
+  }
+
+  // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool Number(std::string& out) {
+    const std::size_t start = i_;
+    if (Peek() == '-') ++i_;
+    if (Peek() == '0') {
+      ++i_;
+    } else if (IsDigit(Peek())) {
+      while (IsDigit(Peek())) ++i_;
+    } else {
+      return Fail("not a number");
+    }
+    if (Peek() == '.') {
+      ++i_;
+      if (!IsDigit(Peek())) return Fail("not a number");
+      while (IsDigit(Peek())) ++i_;
+    }
+    if (Peek() == 'e' || Peek() == 'E') {
+      ++i_;
+      if (Peek() == '+' || Peek() == '-') ++i_;
+      if (!IsDigit(Peek())) return Fail("not a number");
+      while (IsDigit(Peek())) ++i_;
+    }
+    out.assign(s_.substr(start, i_ - start));
+    return true;
+  }
+
+  bool Hex4(std::uint32_t& v) {
+    if (s_.size() - i_ < 4) return Fail("a \\u escape needs four hex digits");
+    v = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = s_[i_++];
+      v <<= 4;
+      if (IsDigit(c)) {
+        v |= static_cast<std::uint32_t>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        v |= static_cast<std::uint32_t>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        v |= static_cast<std::uint32_t>(c - 'A' + 10);
+      } else {
+        --i_;
+        return Fail("a \\u escape needs four hex digits");
+      }
+    }
+    return true;
+  }
+
+  bool Escape(std::string& out) {
+    const char c = Peek();
+    ++i_;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        out += c;
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u': {
+        std::uint32_t cp = 0;
+        if (!Hex4(cp)) return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return Fail("a lone low surrogate");
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          std::uint32_t low = 0;
+          if (s_.substr(i_, 2) != "\\u") return Fail("a high surrogate without its low half");
+          i_ += 2;
+          if (!Hex4(low)) return false;
+          if (low < 0xDC00 || low > 0xDFFF) return Fail("a high surrogate without its low half");
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        AppendUtf8(cp, out);
+        return true;
+      }
+      default:
+        --i_;
+        return Fail("an unknown escape");
+    }
+  }
+
+  bool String(std::string& out) {
+    out.clear();
+    ++i_;  // the opening quote
+    for (;;) {
+      const std::size_t run = s_.find_first_of("\"\\", i_);
+      if (run == std::string_view::npos) {
+        i_ = s_.size();
+        return Fail("a string without its closing quote");
+      }
+      for (std::size_t k = i_; k < run; ++k) {
+        if (static_cast<unsigned char>(s_[k]) < 0x20) {
+          i_ = k;
+          return Fail("a control character inside a string");
+        }
+      }
+      out.append(s_.substr(i_, run - i_));
+      i_ = run + 1;
+      if (s_[run] == '"') return true;
+      if (!Escape(out)) return false;
+    }
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+};
+
+}  // namespace
+
+bool TJsonLinesReader::Next(TInputRecord& record, std::string& problem) {
+  while (std::getline(in_, text_)) {
+    ++line_;
+    if (text_.find_first_not_of(" \t\r") == std::string::npos) continue;
+    record.Line = line_;
+    TJsonLine parser(text_);
+    if (parser.Object(record)) return true;
+    problem = "line " + std::to_string(line_) + ": " + parser.Problem;
+    return false;
+  }
+  if (in_.bad()) problem = "standard input cannot be read";
+  return false;
+}

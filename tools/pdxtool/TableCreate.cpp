@@ -1,0 +1,49 @@
+#include "tools/pdxtool/TableCreate.h"
+
+#include <array>
+#include <filesystem>
+
+#include "engine/DsConsts.h"
+#include "engine/DsCustomHandle.h"
+#include "paradox/DsPdxApi.h"
+#include "paradox/PdxHandle.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+void RemoveIfPresent(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+}  // namespace
+
+std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage,
+                                       const TPdxTableDef& def, bool force) {
+  if (TEngineCode rc = CheckTableDef(def)) return EngineMessage(rc);
+  const bool existed = Exists(path);
+  if (existed && !force) return "the file exists; --force replaces it";
+  if (existed) {
+    RemoveIfPresent(PdxCompanionPath(path, ".px"));
+    RemoveIfPresent(PdxCompanionPath(path, ".mb"));
+  }
+
+  std::array<std::uint8_t, kOpenDescriptorSize> parameters{};
+  parameters[0] = 1;  // create
+  parameters[kOpenDescriptorCodePage] = codePage;
+  TPdxHandle* cursor = nullptr;
+  TEngineCode rc =
+      PdxOpenTable(path, /*readOnly=*/false, /*exclusive=*/true, parameters.data(), cursor, &def);
+  if (cursor) {
+    const TEngineCode closed = PdxCloseTable(cursor);
+    if (rc == ecOk) rc = closed;
+  }
+  if (rc == ecOk) return std::nullopt;
+  // A file that opened but did not take its header whole is no table.
+  if (rc != ecCannotOpenFile) RemoveIfPresent(path);
+  return EngineMessage(rc);
+}

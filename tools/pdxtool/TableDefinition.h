@@ -1,0 +1,19 @@
+// The definition of a new table from `pdxtool create`'s field specifications FIELD:TYPE[:SIZE],
+// checked against what the Paradox format and the chosen level can hold, so that every refusal
+// names the field and the reason.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "paradox/DsCP.h"
+#include "paradox/PdxTableDef.h"
+
+// The longest field name Paradox accepts.
+constexpr std::size_t kMaxFieldNameLength = 25;
+
+// Fills `def` from the specifications (UTF-8, as given) for a table of `level`, blocks of
+// `blockSizeK` K and names in `codePage`. Answers none, or why no table can be made of them.
+std::optional<std::string> BuildTableDef(const std::vector<std::string>& specs, int level,
+                                         int blockSizeK, CP_TYPE codePage, TPdxTableDef& def);

@@ -1,0 +1,146 @@
+#include "tools/pdxtool/TableImport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/DsConsts.h"
+#include "engine/DsCustomField.h"
+#include "engine/Win1251.h"
+#include "paradox/DsPdxApi.h"
+#include "paradox/PdxHandle.h"
+#include "paradox/PdxHeader.h"
+#include "tools/pdxtool/BlobSlot.h"
+#include "tools/pdxtool/FieldEncoding.h"
+#include "tools/pdxtool/OpenTable.h"
+#include "tools/pdxtool/Progress.h"
+#include "tools/pdxtool/ValueText.h"
+
+namespace {
+
+constexpr std::int64_t kMaxAutoInc = 2147483647;
+
+using TProblem = std::optional<std::string>;
+
+class TImporter {
+ public:
+  explicit TImporter(TPdxHandle* cursor) : cursor_(cursor), header_(cursor->PdxHeader()) {
+    auto& fields = cursor->Header->Fields;
+    std::size_t recordBytes = static_cast<std::size_t>(std::max(cursor->GetRecordSize(), 0));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string name = Win1251ToUtf8(fields[i]->GetName());
+      names_.push_back(name);
+      byName_.emplace(name, static_cast<int>(i));
+      recordBytes =
+          std::max<std::size_t>(recordBytes, fields[i]->FieldOffset + fields[i]->GetSize());
+    }
+    record_.resize(recordBytes);
+    given_.resize(fields.size());
+    blobs_.resize(fields.size());
+  }
+
+  // Checks `input` whole, then appends it.
+  TProblem Append(const TInputRecord& input) {
+    if (auto problem = Place(input)) return problem;
+    PdxInitRecord(cursor_, record_.data());
+    std::int64_t lastAutoInc = header_->AutoIncValue();
+    auto& fields = cursor_->Header->Fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      TDsCustomField& field = *fields[i];
+      const TInputValue* value = given_[i];
+      const bool blank = !value || value->Kind == TInputValue::TKind::Null;
+      blobs_[i].clear();
+      if (blank && (field.GetFieldType() & 0x7F) == ftAutoInc) {
+        // As an append assigns it: the next value after the table's last.
+        if (lastAutoInc >= kMaxAutoInc) return FieldProblem(i, "no autoincrement value is left");
+        const auto next = static_cast<std::int32_t>(++lastAutoInc);
+        field.SetData(&next, record_.data());
+        continue;
+      }
+      if (blank) continue;
+      if (auto problem = EncodeField(cursor_, field, *value, record_.data(), blobs_[i])) {
+        return FieldProblem(i, *problem);
+      }
+      if ((field.GetFieldType() & 0x7F) == ftAutoInc) {
+        lastAutoInc = std::max(lastAutoInc, *ParseInteger(value->Text));
+      }
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (!IsBlobField(*fields[i]) || blobs_[i].empty()) continue;
+      if (auto problem = PutBlob(cursor_, static_cast<int>(i) + 1, record_.data(), blobs_[i])) {
+        return FieldProblem(i, *problem);
+      }
+    }
+    header_->SetAutoIncValue(static_cast<std::uint32_t>(lastAutoInc));
+    if (TEngineCode rc = cursor_->AppendRecord(record_.data(), true)) {
+      return LineProblem(EngineMessage(rc));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  TProblem LineProblem(const std::string& text) const {
+    return "line " + std::to_string(line_) + ": " + text;
+  }
+  TProblem FieldProblem(std::size_t i, const std::string& text) const {
+    return LineProblem("field '" + names_[i] + "': " + text);
+  }
+
+  int FieldIndex(const std::string& name) const {
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    // Field names are matched as the engine matches them, without regard to case.
+    TDsCustomField* field = cursor_->Header->FindField(Utf8ToWin1251(name));
+    return field ? field->FieldIndex : -1;
+  }
+
+  // Which input value each field takes.
+  TProblem Place(const TInputRecord& input) {
+    line_ = input.Line;
+    if (input.Names != lastNames_) {
+      lastNames_ = input.Names;
+      columns_.clear();
+      for (const auto& name : input.Names) columns_.push_back(FieldIndex(name));
+    }
+    std::fill(given_.begin(), given_.end(), nullptr);
+    for (std::size_t k = 0; k < columns_.size(); ++k) {
+      const int i = columns_[k];
+      if (i < 0) return LineProblem("the table has no field '" + input.Names[k] + "'");
+      if (given_[static_cast<std::size_t>(i)]) {
+        return FieldProblem(static_cast<std::size_t>(i), "given twice");
+      }
+      given_[static_cast<std::size_t>(i)] = &input.Values[k];
+    }
+    return std::nullopt;
+  }
+
+  TPdxHandle* cursor_;
+  TPdxHeader* header_;
+  std::vector<std::string> names_;  // UTF-8, by field
+  std::unordered_map<std::string, int> byName_;
+  std::vector<std::uint8_t> record_;
+  std::vector<const TInputValue*> given_;  // by field
+  std::vector<std::string> blobs_;         // by field
+  std::vector<std::string> lastNames_;
+  std::vector<int> columns_;  // field index of each of lastNames_, -1 for none
+  long line_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
+                                         TRecordReader& reader) {
+  TOpenTable table;
+  if (TEngineCode rc = table.OpenForWriting(path, codePage)) return EngineMessage(rc);
+  TImporter importer(table.Cursor());
+  TProgress progress("pdxtool: " + path + ": ", "records imported");
+  TInputRecord input;
+  std::string problem;
+  std::int64_t count = 0;
+  while (reader.Next(input, problem)) {
+    if (auto failure = importer.Append(input)) return failure;
+    progress.Update(++count);
+  }
+  if (!problem.empty()) return problem;
+  return std::nullopt;
+}

@@ -1,0 +1,15 @@
+// `pdxtool import`: appends records read in one of dump's formats to a table, each record
+// checked whole before anything of it is written, so that a record that does not fit stops the
+// import with the records before it stored whole and nothing of it stored.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "paradox/DsCP.h"
+#include "tools/pdxtool/RecordReader.h"
+
+// Answers none, or the message to report: an engine message, or "line N: field 'X': reason".
+// On a terminal the count of records imported shows on standard error as it grows.
+std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
+                                         TRecordReader& reader);
