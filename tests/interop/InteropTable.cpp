@@ -81,9 +81,12 @@ Value SampleValue(const Column& column, int n) {
       return CanonicalDecimal(text, 2);
     }
     case Kind::Bytes: {
+      // Trailing zeros are part of the value; a first byte of 0 pxlib would take for blank.
       std::string bytes(static_cast<std::size_t>(column.size), '\0');
       for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(n % 3 == 1 && i > 0 ? 0 : (n * 31 + i * 57 + 1) % 256);
+        bytes[i] = static_cast<char>(i == 0       ? 1 + n * 31 % 255
+                                     : n % 3 == 1 ? 0
+                                                  : (n * 31 + i * 57) % 256);
       return bytes;
     }
   }

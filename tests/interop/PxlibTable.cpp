@@ -117,34 +117,75 @@ void PutCell(pxdoc_t* px, char* data, const Column& column, const Value& value) 
   }
 }
 
-Cell TakeCell(const Column& column, const pxval_t& value) {
-  if (value.isnull) return {};
+// A string that pxlib allocated, freed as its manual asks.
+struct PxString {
+  PxString(pxdoc_t* px) : px(px) {}
+  ~PxString() {
+    if (text) px->free(px, text);
+  }
+  pxdoc_t* px;
+  char* text = nullptr;
+};
+
+// The value of one field slot as pxlib's PX_get_data_* functions decode it; they answer 0 for
+// a null value, 1 for a value and -1 for an error.
+Cell TakeCell(pxdoc_t* px, char* data, const Column& column, bool& failed) {
+  const int width = SlotWidth(column);
+  int got = -1;
+  Cell cell;
   switch (column.kind) {
     case Kind::Date:
     case Kind::Long:
     case Kind::Time:
-    case Kind::AutoInc:
+    case Kind::AutoInc: {
+      long v = 0;
+      got = PX_get_data_long(px, data, width, &v);
       // pxlib's reading of the blank slot 00 00 00 00.
-      if (value.value.lval == INT_MIN) return {};
-      return Value(static_cast<std::int64_t>(value.value.lval));
-    case Kind::Short:
-    case Kind::Logical:
-      return Value(static_cast<std::int64_t>(value.value.lval));
+      if (v == INT_MIN) got = 0;
+      cell = Value(static_cast<std::int64_t>(v));
+      break;
+    }
+    case Kind::Short: {
+      short v = 0;
+      got = PX_get_data_short(px, data, width, &v);
+      cell = Value(static_cast<std::int64_t>(v));
+      break;
+    }
+    case Kind::Logical: {
+      char v = 0;
+      got = PX_get_data_byte(px, data, width, &v);
+      cell = Value(static_cast<std::int64_t>(v));
+      break;
+    }
     case Kind::Currency:
     case Kind::Number:
-    case Kind::Timestamp:
-      return Value(value.value.dval);
-    case Kind::Alpha:
-    case Kind::Bytes:
-      return Value(std::string(value.value.str.val, static_cast<std::size_t>(value.value.str.len)));
-    case Kind::BCD:
-      return Value(CanonicalDecimal(value.value.str.val, column.size));
+    case Kind::Timestamp: {
+      double v = 0;
+      got = PX_get_data_double(px, data, width, &v);
+      cell = Value(v);
+      break;
+    }
+    case Kind::Alpha: {
+      PxString v(px);
+      got = PX_get_data_alpha(px, data, width, &v.text);
+      if (got > 0) cell = Value(std::string(v.text));
+      break;
+    }
+    case Kind::Bytes: {
+      PxString v(px);
+      got = PX_get_data_bytes(px, data, width, &v.text);
+      if (got > 0) cell = Value(std::string(v.text, static_cast<std::size_t>(width)));
+      break;
+    }
+    case Kind::BCD: {
+      PxString v(px);
+      got = PX_get_data_bcd(px, reinterpret_cast<unsigned char*>(data), column.size, &v.text);
+      if (got > 0) cell = Value(CanonicalDecimal(v.text, column.size));
+      break;
+    }
   }
-  return {};
-}
-
-bool HoldsString(Kind kind) {
-  return kind == Kind::Alpha || kind == Kind::Bytes || kind == Kind::BCD;
+  failed = got < 0;
+  return got > 0 ? cell : Cell();
 }
 
 }  // namespace
@@ -204,17 +245,18 @@ std::string PxRead(const std::string& path, Table& table) {
     table.columns.push_back(column);
   }
   const int records = PX_get_num_records(px.doc);
+  std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(px.doc)));
   for (int r = 0; r < records; ++r) {
-    pxval_t** values = PX_retrieve_record(px.doc, r);
-    if (!values) return "PX_retrieve_record " + std::to_string(r) + " failed\n" + messages;
+    if (!PX_get_record(px.doc, r, record.data()))
+      return "PX_get_record " + std::to_string(r) + " failed\n" + messages;
     Row row;
-    for (int i = 0; i < fieldCount; ++i) {
-      row.push_back(TakeCell(table.columns[i], *values[i]));
-      if (HoldsString(table.columns[i].kind) && !values[i]->isnull)
-        px.doc->free(px.doc, values[i]->value.str.val);
-      FREE_PXVAL(px.doc, values[i]);
+    char* data = record.data();
+    for (const Column& column : table.columns) {
+      bool failed = false;
+      row.push_back(TakeCell(px.doc, data, column, failed));
+      if (failed) return "record " + std::to_string(r) + ": " + column.name + " does not decode";
+      data += SlotWidth(column);
     }
-    px.doc->free(px.doc, values);
     table.rows.push_back(std::move(row));
   }
   return messages;

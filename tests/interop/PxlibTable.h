@@ -6,8 +6,17 @@
 // - Its readers report an all-zero long, date, time or autoincrement slot, the format's blank,
 //   as the value -2147483648 rather than as null; that value has no other encoding (its
 //   flipped form is 00 00 00 00), so it is read here as blank.
+// - PX_retrieve_record never reports a number, currency or timestamp as null (a blank slot
+//   comes back as 0), so records are read with PX_get_record and decoded field by field with
+//   the PX_get_data_* functions, which do.
+// - A bytes value whose first byte is 0 is reported as null, whatever the other bytes hold; the
+//   samples of these tests give bytes values a first byte other than 0.
 // - PX_insert_record stores BCD values with the slot width in place of the decimal places, so
 //   records are built with the PX_put_data_* functions and stored with PX_put_record.
+// - It counts a block's records with the offset field taken as unsigned, so a chain holding an
+//   empty block (offset field -record size, as its own deletions leave them too) makes it print
+//   "Number of records counted in blocks does not match ..." on standard output, past the error
+//   handler; it reads the records all the same, by the header's count.
 // - It writes file versions 5.0 and 7.0 (version bytes 11 and 12); asking for an older version
 //   gives a file that claims version byte 11 without the header extension such files have.
 #pragma once
