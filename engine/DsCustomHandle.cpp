@@ -64,7 +64,7 @@ void TDsCustomHandle::FreeCache() {
 
 TEngineCode TDsCustomHandle::ReadFromCache(std::int32_t n, std::uint8_t* image) {
   if (!IsCached(n)) return ecRecordNotFound;
-  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
+  std::uint8_t* slot = CacheSlot(n);
   // A caller that only moves the cursor passes no image; the record stays readable through
   // CurrentImage.
   if (image) std::memcpy(image, slot, static_cast<std::size_t>(RecordSize()));
@@ -75,21 +75,22 @@ TEngineCode TDsCustomHandle::ReadFromCache(std::int32_t n, std::uint8_t* image) 
 
 TEngineCode TDsCustomHandle::WriteToCache(std::int32_t n, const std::uint8_t* image) {
   if (!IsCached(n)) return ecRecordNotFound;
-  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
-  std::memmove(slot, image, static_cast<std::size_t>(RecordSize()));
+  std::memmove(CacheSlot(n), image, static_cast<std::size_t>(RecordSize()));
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::SetCachedStatus(std::int32_t n, std::uint8_t status) {
+  if (!IsCached(n)) return ecRecordNotFound;
+  SetImageStatus(CacheSlot(n), status);
   return ecOk;
 }
 
 TEngineCode TDsCustomHandle::CacheDelete(std::int32_t n) {
-  if (!IsCached(n)) return ecRecordNotFound;
-  SetImageStatus(Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize(), 3);
-  return ecOk;
+  return SetCachedStatus(n, 3);
 }
 
 TEngineCode TDsCustomHandle::CacheRecall(std::int32_t n) {
-  if (!IsCached(n)) return ecRecordNotFound;
-  SetImageStatus(Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize(), 0);
-  return ecOk;
+  return SetCachedStatus(n, 0);
 }
 
 // --- positioning and reading (records one after another after the header) -------------------

@@ -91,6 +91,10 @@ class TDsCustomHandle {
   // not cached.
   TEngineCode ReadFromCache(std::int32_t n, std::uint8_t* image);
   bool IsCached(std::int32_t n) const { return CacheFirst <= n && n < CacheFirst + CacheCount; }
+  // The cache slot of record n, which must be cached.
+  std::uint8_t* CacheSlot(std::int32_t n) {
+    return Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
+  }
   TEngineCode WriteToCache(std::int32_t n, const std::uint8_t* image);
   std::int32_t CacheBytes() const { return CacheSize; }
   void AllocCache(std::int32_t capacity);
@@ -117,6 +121,7 @@ class TDsCustomHandle {
   // The image of Current, from the cache or from the block starting at `start`.
   TEngineCode FetchCurrent(std::uint8_t* image, std::int32_t start);
   TEngineCode WriteImage(const std::uint8_t* image);
+  TEngineCode SetCachedStatus(std::int32_t n, std::uint8_t status);
   void FillInfo(TRecInfo* info);
   bool IsCreating() const { return (OpenMode & fmCreate) == fmCreate; }
 
