@@ -11,11 +11,6 @@
 
 namespace {
 
-bool IsBlobType(TFieldType type) {
-  return type == ftBlob || type == ftMemo || type == ftGraphic || type == ftFmtMemo ||
-         type == ftParadoxOle;
-}
-
 // The definition size: the slot width for text, bytes and blobs; the places for BCD; else 0.
 int DefinitionSize(TDsCustomField& field) {
   switch (field.GetFieldType()) {
@@ -138,7 +133,7 @@ void TDsPdxTable::InternalOpen() {
   blobSlotOfField_.assign(static_cast<std::size_t>(FieldDefs().Count()) + 1, -1);
   blobCount_ = 0;
   for (int i = 0; i < FieldDefs().Count(); ++i)
-    if (IsBlobType(FieldDefs()[i].DataType))
+    if (IsBlobFieldType(FieldDefs()[i].DataType))
       blobSlotOfField_[FieldDefs()[i].FieldNo] = blobCount_++;
   recInfoOfs_ = static_cast<std::uint16_t>(recordSize_ + CalcFieldsSize());
   bookmarkOfs_ = static_cast<std::uint16_t>(recInfoOfs_ + 6);

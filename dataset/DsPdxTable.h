@@ -113,6 +113,8 @@ class TDsPdxTable : public TDataSet {
   void ReadFieldDefs(TPdxHandle* cursor);
   // The record buffer of the current state, or null (browse on an empty table, for example).
   std::uint8_t* StateRecordBuffer() const;
+  // The index of a blob field among the table's blob fields; -1 for a field that is not a blob.
+  int BlobIndex(const TField& field) const;
   // The blob cache slot of a blob field in a buffer; null for a field that is not a blob.
   std::string* BlobSlot(const std::uint8_t* buffer, const TField& field);
   void ReleaseBlobs(const std::uint8_t* buffer);

@@ -44,10 +44,14 @@ void TDsPdxTable::ReleaseBlobs(const std::uint8_t* buffer) {
   for (std::string& slot : it->second) std::string().swap(slot);
 }
 
-std::string* TDsPdxTable::BlobSlot(const std::uint8_t* buffer, const TField& field) {
+int TDsPdxTable::BlobIndex(const TField& field) const {
   const int fieldNo = field.FieldNo();
-  if (fieldNo < 1 || fieldNo >= static_cast<int>(blobSlotOfField_.size())) return nullptr;
-  const int slot = blobSlotOfField_[fieldNo];
+  if (fieldNo < 1 || fieldNo >= static_cast<int>(blobSlotOfField_.size())) return -1;
+  return blobSlotOfField_[static_cast<std::size_t>(fieldNo)];
+}
+
+std::string* TDsPdxTable::BlobSlot(const std::uint8_t* buffer, const TField& field) {
+  const int slot = BlobIndex(field);
   auto it = blobCache_.find(buffer);
   if (slot < 0 || it == blobCache_.end()) return nullptr;
   return &it->second[static_cast<std::size_t>(slot)];
@@ -238,10 +242,7 @@ bool TDsPdxTable::BookmarkValid(const TBookmark& bookmark) {
 // --- blobs ---
 
 std::unique_ptr<TStream> TDsPdxTable::CreateBlobStream(TField* field, TBlobStreamMode mode) {
-  const int fieldNo = field->FieldNo();
-  if (fieldNo < 1 || fieldNo >= static_cast<int>(blobSlotOfField_.size()) ||
-      blobSlotOfField_[fieldNo] < 0)
-    return TDataSet::CreateBlobStream(field, mode);
+  if (BlobIndex(*field) < 0) return TDataSet::CreateBlobStream(field, mode);
   return std::make_unique<TBlobStream>(*field, mode);
 }
 

@@ -32,6 +32,12 @@ enum TFieldType : std::uint8_t {
   ftWideString = 24,
 };
 
+// The types whose slot in a record refers to a value kept in the blob file.
+constexpr bool IsBlobFieldType(TFieldType type) {
+  return type == ftBlob || type == ftMemo || type == ftGraphic || type == ftFmtMemo ||
+         type == ftParadoxOle;
+}
+
 // An engine code: 0 is success, 1..61 the errors listed in DsConsts.h.
 using TEngineCode = std::uint8_t;
 
