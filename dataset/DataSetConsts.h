@@ -13,8 +13,6 @@ inline constexpr const char* SFieldTypeMismatch =
 inline constexpr const char* SFieldRangeError =
     "%s is not a valid value for field '%s'. The allowed range is %s to %s";
 inline constexpr const char* SInvalidFieldValue = "'%s' is not a valid value for field '%s'";
-inline constexpr const char* SNotCalcState =
-    "Field '%s' can be set only while fields are calculated";
 inline constexpr const char* SOperationAborted = "Operation aborted";
 inline constexpr const char* SInvalidBookmark = "Invalid bookmark";
 inline constexpr const char* SFieldNoDataSet = "Field '%s' has no dataset";
