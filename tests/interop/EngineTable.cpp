@@ -66,12 +66,14 @@ void EncodeBCD(const std::string& text, int places, std::uint8_t* bcd) {
 
 std::string DecodeBCD(const std::uint8_t* bcd) {
   const int places = bcd[1] & 0x3F;
-  std::string text = (bcd[1] & 0x80) != 0 ? "-" : "";
-  for (int i = 0; i < bcd[0]; ++i) {
-    if (i == bcd[0] - places) text += '.';
-    const int d = Nibble(bcd + 2, i);
-    text += d <= 9 ? static_cast<char>('0' + d) : '?';
-  }
+  std::string whole, fraction;
+  // A nibble above 9 is shown as the character that far after '0', as pxlib shows it.
+  for (int i = 0; i < bcd[0]; ++i)
+    (i < bcd[0] - places ? whole : fraction) += static_cast<char>('0' + Nibble(bcd + 2, i));
+  const std::size_t firstDigit = whole.find_first_not_of('0');
+  whole = firstDigit == std::string::npos ? "0" : whole.substr(firstDigit);
+  const std::string text =
+      ((bcd[1] & 0x80) != 0 ? "-" : "") + whole + (places > 0 ? "." + fraction : "");
   return CanonicalDecimal(text, places);
 }
 
