@@ -34,7 +34,12 @@ void TfrmMain::ShowTels() {
   TDsPdxTable& tel = dm->tTel;
   tel.First();
   int height = 2;
-  LinksEnabled = false;
+  // The scroll links come back even when a read of the phone table fails half way.
+  struct TLinksOff {
+    bool& Links;
+    explicit TLinksOff(bool& links) : Links(links) { Links = false; }
+    ~TLinksOff() { Links = true; }
+  } linksOff(LinksEnabled);
   TelSortList.clear();
   for (; !tel.Eof(); tel.Next())
     TelSortList.push_back(ShownName(dm->tTelTitle.AsString()) + "|" +
@@ -61,5 +66,4 @@ void TfrmMain::ShowTels() {
   }
   pModels->resize(pModels->width(), height + 25);
   pModels->show();
-  LinksEnabled = true;
 }

@@ -1,6 +1,7 @@
 // The left menu in maker mode: the open maker's models panel, the items around it, choosing a
 // phone, and "Изменить телефон".
 #include <QTest>
+#include <fstream>
 
 #include "app/UiText.h"
 #include "app/resUnit.h"
@@ -167,6 +168,34 @@ TEST_F(KioskTest, ModelsAreChosenByAClickOnTheirLabel) {
   QTest::mouseClick(frmMain->TelLabels[2], Qt::LeftButton);
   EXPECT_EQ(frmMain->SelTelId, 3);
   EXPECT_EQ(CardIds(), (std::vector<int>{2, 4}));
+}
+
+TEST_F(KioskTest, DamagedPhoneTableIsReportedAndTheScrollLinksStayOn) {
+  TDemoCatalogue cat = EmptyCatalogue();
+  cat.Genres = {{"Аркады"}};
+  cat.Firms = {{"Альфа"}, {"Бета"}};
+  // Each maker's first phone lies in the first block; walking on needs the second.
+  cat.Models.push_back({"Б1", 2});
+  for (int i = 1; i <= 12; ++i) cat.Models.push_back({"А" + std::to_string(i), 1});
+  Make(cat);
+  {
+    // The first data block names a next block far beyond the file's end.
+    std::fstream tel(Path("db/tel.db"), std::ios::in | std::ios::out | std::ios::binary);
+    tel.seekp(2048);
+    tel.put('\x00').put('\x7F');
+  }
+  Create();
+  Show();
+  frmMain->shTelMouseDown(frmMain->shTel);
+  QTest::mousePress(frmMain->MenuShapes[0], Qt::LeftButton);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Invalid block");
+  EXPECT_TRUE(frmMain->LinksEnabled);
+  // The menu stopped at the open maker; a move to the other maker still narrows the phones.
+  EXPECT_TRUE(frmMain->MenuShapes.empty());
+  ASSERT_TRUE(dm->tFirm.Locate("id", 2, 0));
+  EXPECT_EQ(dm->tTel.Filter(), "firm=2");
+  EXPECT_EQ(dm->tTelTitle.AsString(), "\xC1" "1");
 }
 
 }  // namespace
