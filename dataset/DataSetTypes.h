@@ -33,7 +33,7 @@ enum class TFieldKind : std::uint8_t { fkData, fkCalculated };
 
 // Locate options: the bits loCaseInsensitive and loPartialKey (engine/DsCustomHandle.h).
 using TLocateOptions = std::uint8_t;
-// Filter options (foCaseInsensitive = 1, foNoPartialCompare = 2, engine/DsCustomHandle.h).
+// Filter options (foCaseInsensitive = 1, foNoPartialCompare = 2, filter/DsFilterOptions.h).
 using TFilterOptions = std::uint8_t;
 
 enum class TBlobStreamMode : std::uint8_t { bmRead = 0, bmWrite = 1, bmReadWrite = 2 };

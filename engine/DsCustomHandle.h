@@ -14,6 +14,7 @@
 #include "engine/DsCustomHeader.h"
 #include "engine/DsFile.h"
 #include "engine/DsTypes.h"
+#include "filter/DsFilterOptions.h"
 
 class TDsDbParser;
 class Variant;
@@ -23,8 +24,6 @@ class Variant;
 constexpr std::size_t kOpenDescriptorSize = 79;
 constexpr std::size_t kOpenDescriptorCodePage = 10;
 
-// Filter option bits.
-enum : std::uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
 // Key search option bits.
 enum : std::uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/DsCustomHandle.h"
 #include "engine/DsDbUtils.h"
 #include "engine/DsLocale.h"
+#include "filter/DsFilterOptions.h"
 #include "filter/DsFilterText.h"
 #include "filter/DsMathErrors.h"
 

@@ -47,7 +47,7 @@ class TDsDbParser {
   // A new tokenisation is due only when the text differs from the current one.
   void SetText(const std::string& text);
   const std::string& GetText() const { return text_; }
-  // Bit 0 foCaseInsensitive, bit 1 foNoPartialCompare.
+  // The bits of DsFilterOptions.h.
   void SetOptions(std::uint8_t options) { options_ = options; }
   std::uint8_t GetOptions() const { return options_; }
 
