@@ -36,20 +36,22 @@ void TfrmMain::DetailClick(QObject* Sender) {
   dm->tGameFirm.Locate("id", dm->tGameAllGameFirm.AsInteger(), 0);
   lbGameFirm->SetCaption(Ui(dm->tGameFirmTitle.AsString()));
 
-  const std::string id = std::to_string(dm->tGameAllId.AsInteger());
-  ShowRolicButton(id);
-  ShowScreenshots(id, dm->tGameAllPictureNum.AsInteger());
-
+  // What cannot fail comes first, so that a file that cannot be read leaves this game's page
+  // with nothing of the page before it.
   mDescript->hide();
   mSummaText->hide();
   dbDescript->show();
   dbDescript->clear();
-  const std::string descript = FindContentFile(AppPath, AppPath + "descript/" + id + ".rtf");
-  if (!descript.empty()) dbDescript->LoadFromFile(descript);
-
   const bool free = dm->tGameAllFree.AsBoolean();
   imBuyGame->setVisible(!free);
   imResiveGame->setVisible(free);
+  btnRolic->hide();
+
+  const std::string id = std::to_string(dm->tGameAllId.AsInteger());
+  ShowScreenshots(id, dm->tGameAllPictureNum.AsInteger());
+  const std::string descript = FindContentFile(AppPath, AppPath + "descript/" + id + ".rtf");
+  if (!descript.empty()) dbDescript->LoadFromFile(descript);
+  ShowRolicButton(id);
 }
 
 void TfrmMain::ShowRolicButton(const std::string& id) {

@@ -35,7 +35,6 @@ void TfrmMain::BuyClick(QObject* Sender) {
   lbGameTitle->SetCaption(Ui(dm->tGameAllTitle.AsString()));
   imBuyGame->hide();
   imResiveGame->hide();
-  ShowRolicButton(std::to_string(dm->tGameAllId.AsInteger()));
   dm->tGameFirm.Locate("id", dm->tGameAllGameFirm.AsInteger(), 0);
   lbGameFirm->SetCaption(Ui(dm->tGameFirmTitle.AsString()));
 
@@ -69,4 +68,6 @@ void TfrmMain::BuyClick(QObject* Sender) {
     BuyPending = 0;
   }
   btnDetails->show();
+  // Last, so that a clip that cannot be read does not keep the instructions from the visitor.
+  ShowRolicButton(std::to_string(dm->tGameAllId.AsInteger()));
 }

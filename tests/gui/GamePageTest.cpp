@@ -156,6 +156,33 @@ TEST_F(KioskTest, BrokenScreenshotIsReportedAndTheShotsBeforeItStay) {
   EXPECT_EQ(images, 1);
 }
 
+TEST_F(KioskTest, UnreadableClipOrDescriptionIsReported) {
+  struct TCase {
+    const char* File;
+    const char* Bytes;
+  };
+  const TCase cases[] = {{"rolics/1.gif", "GIF89a broken"}, {"descript/1.rtf", "plain text"}};
+  for (const TCase& c : cases) {
+    Make(GamesCatalogue());
+    WriteRtf(Path("descript/2.rtf"), "Second game");
+    const std::vector<QImage> frames(2, QImage(30, 30, QImage::Format_RGB32));
+    WriteClip(Path("rolics/2.gif"), frames);
+    WriteTextFile(Path(c.File), c.Bytes);
+    Create();
+    Show();
+    // The second game's page first, so that what it showed could be left behind.
+    OpenCard(1);
+    QTest::mouseClick(frmMain->GameDetailButtons[0], Qt::LeftButton);
+    ASSERT_EQ(errors_.size(), 1u) << c.File;
+    EXPECT_EQ(frmMain->lbGameTitle->Caption(), QStringLiteral("Game 1")) << c.File;
+    // Neither the other game's clip nor its description stays on this game's page.
+    EXPECT_FALSE(frmMain->btnRolic->isVisible()) << c.File;
+    EXPECT_EQ(PlainText(frmMain->dbDescript), QString()) << c.File;
+    TearDown();
+    errors_.clear();
+  }
+}
+
 TEST_F(KioskTest, DescriptionIsTheGamesRichTextOrNothing) {
   Make(GamesCatalogue());
   WriteRtf(Path("descript/1.rtf"), "Long {\\b story} of game one");

@@ -175,6 +175,21 @@ TEST_F(KioskTest, PurchaseButtonOfTheGamePageBuysThatGame) {
   EXPECT_TRUE(Shown().contains(QStringLiteral("на номер 7788"))) << Shown().toStdString();
 }
 
+TEST_F(KioskTest, UnreadableClipDoesNotKeepTheInstructionsBack) {
+  Make(ShopCatalogue());
+  WriteTextFile(Path("rolics/1.gif"), "GIF89a broken");
+  Create();
+  Show();
+  ChoosePhone("Нокса", "Z10");
+  QTest::mouseClick(frmMain->GameBuyButtons[0], Qt::LeftButton);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("1.gif"), std::string::npos) << errors_[0];
+  EXPECT_TRUE(Shown().startsWith(QStringLiteral("Чтобы заказать игру  Тир")))
+      << Shown().toStdString();
+  EXPECT_TRUE(frmMain->btnDetails->isVisible());
+  EXPECT_FALSE(frmMain->btnRolic->isVisible());
+}
+
 TEST_F(KioskTest, HelpAndContactsTabsCancelAWaitingPurchase) {
   Make(ShopCatalogue());
   WriteRtf(Path("help/contact.rtf"), "Contacts");
