@@ -1,0 +1,164 @@
+// `dump`, then `create` and `import` of what it wrote, then `dump` again gives the same output:
+// for the real tables and for a large generated one, in both formats.
+#include <charconv>
+#include <chrono>
+#include <sstream>
+
+#include "tests/tools/PdxtoolTestSupport.h"
+
+namespace {
+
+using namespace pdxtooltest;
+
+// Remakes the table at `source` as `copy` from its own dump in `format`; answers both dumps.
+std::pair<std::string, std::string> RoundTrip(const std::string& source, const std::string& copy,
+                                              const std::string& format) {
+  auto first = Pdxtool({"dump", "--format", format, source});
+  EXPECT_EQ(first.status, 0) << first.err;
+  auto made = Pdxtool(CreateCommand(TableInfo(source), copy));
+  EXPECT_EQ(made.status, 0) << made.err;
+  auto imported = Pdxtool({"import", "--format", format, copy}, first.out);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  auto second = Pdxtool({"dump", "--format", format, copy});
+  EXPECT_EQ(second.status, 0) << second.err;
+  return {first.out, second.out};
+}
+
+std::vector<std::string> ReadableTables() {
+  std::vector<std::string> tables;
+  for (const auto& t : CorpusTables()) {
+    if (!IsEncryptedTable(t)) tables.push_back(t);
+  }
+  return tables;
+}
+
+// Tables whose blobs are longer than their leaders: they round-trip once the engine writes
+// blob files.
+bool HasBlobFile(const std::string& table) {
+  for (const char* t :
+       {"db/CUSTOMER.DB", "db/HERCULES.DB", "db/NOTE1251.DB", "fields/fmemo.db",
+        "fields/graphic.db", "fields/graphic240.db", "fields/memo.db", "fields/ole.db"}) {
+    if (table == t) return true;
+  }
+  return false;
+}
+
+class CorpusRoundTrip : public testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusRoundTrip, DumpImportDumpIsIdentical) {
+  REQUIRE_CORPUS();
+  if (HasBlobFile(GetParam())) GTEST_SKIP() << "the engine does not write blob files yet";
+  testsupport::TempDir dir;
+  const std::string source = CopyTable(testsupport::CorpusDir() / GetParam(), dir);
+  const auto before = testsupport::ReadFileBytes(source);
+  for (const char* format : {"jsonl", "csv"}) {
+    const std::string copy = dir.file(std::string("copy-") + format + ".db");
+    const auto [first, second] = RoundTrip(source, copy, format);
+    ExpectSameLines(second, first, format);
+    EXPECT_EQ(HeaderRecordCount(copy), HeaderRecordCount(source)) << format;
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(source), before) << "the source table was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CorpusRoundTrip, testing::ValuesIn(ReadableTables()),
+                         [](const auto& info) { return ParamName(info.param); });
+
+// --- a generated table of 100 000 records ----------------------------------------------------
+
+constexpr int kRecords = 100000;
+
+std::string Shortest(double v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, end);
+}
+
+std::string Two(int v) {
+  return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+std::string DateOf(int daysFrom1900) {
+  using namespace std::chrono;
+  const year_month_day d{sys_days{year{1900} / January / 1} + days{daysFrom1900}};
+  return std::to_string(static_cast<int>(d.year())) + "-" +
+         Two(static_cast<int>(static_cast<unsigned>(d.month()))) + "-" +
+         Two(static_cast<int>(static_cast<unsigned>(d.day())));
+}
+
+std::string TimeOf(int ms) {
+  std::string millis = std::to_string(ms % 1000);
+  millis.insert(0, 3 - millis.size(), '0');
+  return Two(ms / 3600000) + ":" + Two(ms / 60000 % 60) + ":" + Two(ms / 1000 % 60) + "." + millis;
+}
+
+const std::vector<std::string> kGeneratedFields = {
+    "Id:+",  "Name:A:30", "Count:S", "Big:I",      "Price:$", "Ratio:N",  "Flag:L",
+    "Day:D", "At:T",      "Stamp:@", "Amount:#:2", "Raw:Y:8", "Note:M:40"};
+
+// Record i as dump writes it: every kind of value, blanks among them, texts that CSV must quote,
+// Cyrillic, memos with line breaks.
+std::string GeneratedRecord(int i) {
+  static const char* kNames[] = {"Anna",       "Борис",         "O'Brien, Jr.",
+                                 "say \"hi\"", "Ёжик в тумане", "back\\slash"};
+  std::ostringstream r;
+  auto str = [](const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      if (c == '\n') {
+        out += "\\u000a";
+        continue;
+      }
+      out += c;
+    }
+    return out + "\"";
+  };
+  r << "{\"Id\":" << i + 1;
+  r << ",\"Name\":"
+    << (i % 7 == 6 ? "null" : str(std::string(kNames[i % 6]) + " " + std::to_string(i)));
+  r << ",\"Count\":" << (i % 65535) - 32767;
+  r << ",\"Big\":" << (static_cast<long long>(i) * 104729 % 2000000000) - 1000000000;
+  r << ",\"Price\":" << Shortest(i % 100000 / 100.0);
+  r << ",\"Ratio\":" << (i % 11 == 0 ? "null" : Shortest((i - 50000) / 7.0));
+  r << ",\"Flag\":" << (i % 3 == 0 ? "null" : i % 2 ? "true" : "false");
+  const int day = i % 60000;
+  const int ms = static_cast<int>(static_cast<long long>(i) * 7919 % 86400000);
+  r << ",\"Day\":" << str(DateOf(day));
+  r << ",\"At\":" << str(TimeOf(ms));
+  r << ",\"Stamp\":" << str(DateOf(day) + "T" + TimeOf(ms));
+  r << ",\"Amount\":" << Shortest((i % 2 ? -1 : 1) * (i % 100000) / 100.0);
+  char raw[17];
+  std::snprintf(raw, sizeof raw, "%08x%08x", static_cast<unsigned>(i) * 2654435761u, i + 1u);
+  r << ",\"Raw\":" << str(raw);
+  r << ",\"Note\":" << (i % 5 == 0 ? "null" : str("line " + std::to_string(i) + "\nnext"));
+  r << "}\n";
+  return r.str();
+}
+
+TEST(GeneratedRoundTrip, HundredThousandRecordsSurviveBothFormats) {
+  testsupport::TempDir dir;
+  std::string input;
+  for (int i = 0; i < kRecords; ++i) input += GeneratedRecord(i);
+
+  const std::string table = dir.file("generated.db");
+  std::vector<std::string> create = {"create", table};
+  create.insert(create.end(), kGeneratedFields.begin(), kGeneratedFields.end());
+  auto made = Pdxtool(create);
+  ASSERT_EQ(made.status, 0) << made.err;
+  auto imported = Pdxtool({"import", table}, input);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(HeaderRecordCount(table), static_cast<std::uint32_t>(kRecords));
+  EXPECT_EQ(HeaderAutoIncValue(table), static_cast<std::uint32_t>(kRecords));
+
+  auto dumped = Pdxtool({"dump", table});
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  ExpectSameLines(dumped.out, input, "the dump of the values imported");
+
+  for (const char* format : {"jsonl", "csv"}) {
+    const auto [first, second] =
+        RoundTrip(table, dir.file(std::string("copy-") + format + ".db"), format);
+    ExpectSameLines(second, first, format);
+  }
+}
+
+}  // namespace
