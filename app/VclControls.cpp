@@ -157,7 +157,8 @@ bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::ChildRemoved) {
       UpdateRange();
     }
-    return false;
+    // The scroll area follows the size of its widget through its own filter.
+    return QScrollArea::eventFilter(watched, event);
   }
   switch (event->type()) {
     case QEvent::Move:
@@ -169,7 +170,7 @@ bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  return false;
+  return QScrollArea::eventFilter(watched, event);
 }
 
 void TScrollBox::resizeEvent(QResizeEvent* event) {

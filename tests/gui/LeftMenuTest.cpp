@@ -1,5 +1,7 @@
 // The left menu in maker mode: the open maker's models panel, the items around it, choosing a
 // phone, and "Изменить телефон".
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <fstream>
 
@@ -170,6 +172,19 @@ TEST_F(KioskTest, ModelsAreChosenByAClickOnTheirLabel) {
   EXPECT_EQ(CardIds(), (std::vector<int>{2, 4}));
 }
 
+TEST_F(KioskTest, MenuLongerThanTheColumnScrollsInStepsOf41) {
+  TDemoCatalogue cat = EmptyCatalogue();
+  for (int i = 1; i <= 25; ++i) cat.Genres.push_back({"Жанр " + std::to_string(i)});
+  Start(cat);
+  QCoreApplication::processEvents();
+  const QScrollBar* bar = frmMain->sbMenu->verticalScrollBar();
+  EXPECT_EQ(frmMain->MenuButtons.back()->y(), 24 * 23);
+  // The last item's bottom, 24 x 23 + 21, less the column's 449.
+  EXPECT_EQ(bar->maximum(), 24 * 23 + 21 - 449);
+  EXPECT_EQ(bar->singleStep(), 41);
+  EXPECT_EQ(frmMain->sbMenu->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
 TEST_F(KioskTest, DamagedPhoneTableIsReportedAndTheScrollLinksStayOn) {
   TDemoCatalogue cat = EmptyCatalogue();
   cat.Genres = {{"Аркады"}};
@@ -195,7 +210,9 @@ TEST_F(KioskTest, DamagedPhoneTableIsReportedAndTheScrollLinksStayOn) {
   EXPECT_TRUE(frmMain->MenuShapes.empty());
   ASSERT_TRUE(dm->tFirm.Locate("id", 2, 0));
   EXPECT_EQ(dm->tTel.Filter(), "firm=2");
-  EXPECT_EQ(dm->tTelTitle.AsString(), "\xC1" "1");
+  EXPECT_EQ(dm->tTelTitle.AsString(),
+            "\xC1"
+            "1");
 }
 
 }  // namespace
