@@ -1,6 +1,5 @@
 #include "app/rolic.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>

@@ -72,6 +72,10 @@ struct TOrderCase {
   std::vector<std::string> bold;
 };
 
+void PrintTo(const TOrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class OrderTextTest : public ::testing::TestWithParam<TOrderCase> {};
 
 TEST_P(OrderTextTest, JoinsThePartsAndMarksTheValues) {
