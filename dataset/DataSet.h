@@ -195,6 +195,7 @@ class TDataSet : public TComponent {
 
   void SetState(TDataSetState value);
   void OpenCursorComplete();
+  void AllocateRing();
   void AllocateBuffers();
   void FreeBuffers();
   void ClearBuffers();
@@ -205,6 +206,8 @@ class TDataSet : public TComponent {
   bool GetPriorRecord();
   int GetNextRecords();
   int GetPriorRecords();
+  // First and Last: the ring refilled from the first or from the last record.
+  void FillFromEnd(bool first);
   void BeginInsertAppend();
   void EndInsertAppend();
   void CheckCanModify();

@@ -5,10 +5,15 @@
 #include "dataset/DataSetConsts.h"
 #include "engine/DsErrors.h"
 
-void TDataSet::AllocateBuffers() {
+// The ring's buffers and the scratch buffer after them.
+void TDataSet::AllocateRing() {
   buffers_.resize(static_cast<std::size_t>(bufferCount_) + 1, nullptr);
   for (std::uint8_t*& buffer : buffers_)
     if (buffer == nullptr) buffer = AllocRecordBuffer();
+}
+
+void TDataSet::AllocateBuffers() {
+  AllocateRing();
   ClearBuffers();
   GetNextRecords();
 }
@@ -34,8 +39,7 @@ void TDataSet::SetBufferCount(int value) {
   const bool hadRecords = !IsEmpty();
   FreeBuffers();
   bufferCount_ = value;
-  buffers_.resize(static_cast<std::size_t>(bufferCount_) + 1, nullptr);
-  for (std::uint8_t*& buffer : buffers_) buffer = AllocRecordBuffer();
+  AllocateRing();
   if (hadRecords)
     Resync(rmCenter);
   else
@@ -182,36 +186,33 @@ void TDataSet::DoAfterScroll() {
 }
 
 void TDataSet::First() {
-  CheckBrowseMode();
-  DoBeforeScroll();
-  ClearBuffers();
-  try {
-    InternalFirst();
-    GetNextRecord();
-    GetNextRecords();
-  } catch (...) {
-    bof_ = true;
-    DoAfterScroll();
-    throw;
-  }
-  bof_ = true;
-  DoAfterScroll();
+  FillFromEnd(true);
 }
 
 void TDataSet::Last() {
+  FillFromEnd(false);
+}
+
+void TDataSet::FillFromEnd(bool first) {
   CheckBrowseMode();
   DoBeforeScroll();
   ClearBuffers();
+  // The ring is at that end, and AfterScroll fires, also when a read throws.
+  bool& atEnd = first ? bof_ : eof_;
   try {
-    InternalLast();
-    GetPriorRecord();
-    GetPriorRecords();
+    if (first) {
+      InternalFirst();
+      GetNextRecords();
+    } else {
+      InternalLast();
+      GetPriorRecords();
+    }
   } catch (...) {
-    eof_ = true;
+    atEnd = true;
     DoAfterScroll();
     throw;
   }
-  eof_ = true;
+  atEnd = true;
   DoAfterScroll();
 }
 

@@ -112,6 +112,34 @@ TEST_F(TableTest, WalkingWithEveryRingSizeSeesEveryRecordInOrder) {
   }
 }
 
+TEST_F(TableTest, ResizingTheRingOfAnOpenTableKeepsTheActiveRecord) {
+  std::vector<dstest::Row> rows;
+  for (int i = 0; i < 8; ++i) rows.push_back({"T" + std::to_string(i), i});
+  MakeCatalogueTable(dir.file("game.db"), rows);
+  table.Open();
+  EXPECT_EQ(table.MoveBy(5), 5);
+  for (int ring : {3, 20, 1, 2}) {
+    table.SetBufferCount(ring);
+    EXPECT_EQ(table.FieldByName("Title").AsString(), "T5") << "ring " << ring;
+    table.Next();
+    EXPECT_EQ(table.FieldByName("Title").AsString(), "T6") << "ring " << ring;
+    table.MoveBy(-2);
+    EXPECT_EQ(table.FieldByName("Title").AsString(), "T4") << "ring " << ring;
+    table.Next();
+  }
+}
+
+TEST_F(TableTest, ResizingTheRingOfAnOpenEmptyTableLeavesItEmpty) {
+  MakeCatalogueTable(dir.file("game.db"), {});
+  table.Open();
+  table.SetBufferCount(4);
+  EXPECT_TRUE(table.IsEmpty());
+  EXPECT_TRUE(table.Eof());
+  table.First();
+  EXPECT_TRUE(table.Bof());
+  EXPECT_TRUE(table.Eof());
+}
+
 TEST_F(TableTest, BlankValuesReadAsEmptyTextZeroFalseAndNull) {
   dstest::MakeTable(dir.file("game.db"),
                     {{"Title", ftString, 10}, {"Range", ftInteger, 0}, {"Free", ftBoolean, 0}},
