@@ -77,12 +77,6 @@ bool TakeChar(std::string_view& text, char c) {
   return true;
 }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 int CurrentYear() {
   const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
   return static_cast<int>(std::chrono::year_month_day(today).year());
@@ -128,10 +122,10 @@ bool TakeDate(std::string_view& text, TDateTime& value) {
       day = parts[i];
     }
   }
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month))
-    return false;
-  value = EncodeDayNumber(year, month, day) - kDeltaDate;
+  // The day number is 0 for a date the calendar does not have.
+  const std::int32_t dayNumber = EncodeDayNumber(year, month, day);
+  if (dayNumber == 0) return false;
+  value = dayNumber - kDeltaDate;
   return true;
 }
 

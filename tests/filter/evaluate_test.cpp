@@ -322,6 +322,13 @@ TEST_F(EvaluateTest, DatesAndTimes) {
       {1, "d='21.12.26'", "true"},
       {1, "d='2026-12-21'", "invalid"},
       {1, "d='31.02.2026'", "invalid"},
+      // The calendar: leap days, and days and months out of range.
+      {1, "d>'29.02.2024'", "true"},
+      {1, "d>'29.02.2000'", "true"},
+      {1, "d>'29.02.2023'", "invalid"},
+      {1, "d>'29.02.1900'", "invalid"},
+      {1, "d>'00.12.2026'", "invalid"},
+      {1, "d>'01.13.2026'", "invalid"},
       {1, "d='21.12.2026 10:30'", "invalid"},
       // The reading's failure mark: 29 December 1899 is day -1.
       {1, "d>'29.12.1899'", "invalid"},
