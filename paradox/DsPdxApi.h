@@ -44,7 +44,8 @@ TEngineCode PdxGetField(TPdxHandle* cursor, int fieldNumber, const std::uint8_t*
                         void* value, bool& isBlank);
 TEngineCode PdxPutField(TPdxHandle* cursor, int fieldNumber, std::uint8_t* record,
                         const void* value);
-// Blobs are only read: opening, writing, truncating and closing one do nothing.
+// Blobs are read piecewise; opening, writing, truncating and closing one do nothing. A whole
+// value is set with PdxSetBlob.
 TEngineCode PdxOpenBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber, int mode);
 TEngineCode PdxGetBlobSize(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
                            std::uint32_t& size);
@@ -56,3 +57,12 @@ TEngineCode PdxPutBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber
 TEngineCode PdxTruncateBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber,
                             std::uint32_t length);
 TEngineCode PdxCloseBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber);
+// Sets the whole value of blob field `fieldNumber` in `record`, to be stored with
+// PdxAppendRecord or PdxModifyRecord: a value that fits the slot's leader lies there alone; a
+// longer one also goes into a block of its own at the end of the table's ".mb" file (created
+// when the table has none), the leader holding its first bytes. Memos are given in
+// Windows-1251. Length 0 blanks the slot. 20 on a read-only cursor, 45 for no such field, 26 for
+// a field that is no blob; 3, 5 or 6 when the blob file cannot be written, and then the record
+// is left as it was. (PdxBlobWriter.cpp)
+TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber, const void* data,
+                       std::uint32_t length);

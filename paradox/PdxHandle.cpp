@@ -9,6 +9,7 @@
 #include "engine/DsConsts.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxBlobHandle.h"
+#include "paradox/PdxBlobWriter.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHeader.h"
 #include "paradox/PdxTableDef.h"
@@ -108,7 +109,9 @@ TEngineCode TPdxHandle::CreateTable(const TPdxTableDef& def) {
   }
   h->ComputeFieldOffsets();
   h->PrepareNewHeader();
-  return h->WriteAll();
+  if (TEngineCode code = h->WriteAll()) return code;
+  if (!PdxHasBlobFields(def)) return ecOk;
+  return PdxCreateBlobFile(PdxCompanionPath(FileName, ".mb"));
 }
 
 TPdxHeader* TPdxHandle::PdxHeader() const {
