@@ -33,6 +33,21 @@ TEST(PdxtoolCommandLine, WrongCommandLineShowsUsageAndExitsWithOne) {
       {"dump", "--codepage", "t.db"},
       {"dump", "--codepage", "cp866", "t.db"},
       {"info", "--codepage=ASCII_ANSI", "t.db"},
+      {"create", "t.db"},
+      {"create", "--level", "6", "t.db", "A:A:1"},
+      {"create", "--level=07", "t.db", "A:A:1"},
+      {"create", "--block-size", "3", "t.db", "A:A:1"},
+      {"create", "--force=yes", "t.db", "A:A:1"},
+      {"create", "--format", "csv", "t.db", "A:A:1"},
+      {"create", "--filter", "1=1", "t.db", "A:A:1"},
+      {"import", "a.db", "b.db"},
+      {"import", "--format", "xml", "t.db"},
+      {"import", "--filter", "1=1", "t.db"},
+      {"delete", "t.db"},
+      {"delete", "--case-insensitive", "t.db"},
+      {"delete", "--format", "csv", "--filter", "1=1", "t.db"},
+      {"count", "--level", "3", "t.db"},
+      {"dump", "--force", "t.db"},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -52,7 +67,9 @@ TEST(PdxtoolCommandLine, MissingFileReportsTheEngineMessage) {
            {"dump", path},
            {"dump", "--format", "csv", path},
            {"info", path},
-           {"info", "--json", "--codepage", "Paradox_Cyrr_866", path}}) {
+           {"info", "--json", "--codepage", "Paradox_Cyrr_866", path},
+           {"import", path},
+           {"delete", "--filter", "1=1", path}}) {
     auto r = Pdxtool(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "pdxtool: " + path + ": Cannot open file\n");

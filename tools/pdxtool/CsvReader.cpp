@@ -69,9 +69,11 @@ bool TCsvReader::Next(TInputRecord& record, std::string& problem) {
   }
   if (!ReadRow(cells_, problem)) return false;
   record.Line = rowLine_;
+  record.NamesLine = 1;
   if (cells_.size() != header_.size()) {
     problem = "line " + std::to_string(rowLine_) + ": " + std::to_string(cells_.size()) +
-              " values for " + std::to_string(header_.size()) + " columns";
+              (cells_.size() == 1 ? " value" : " values") + " for " +
+              std::to_string(header_.size()) + " columns";
     return false;
   }
   record.Names = header_;

@@ -241,7 +241,7 @@ bool TJsonLinesReader::Next(TInputRecord& record, std::string& problem) {
   while (std::getline(in_, text_)) {
     ++line_;
     if (text_.find_first_not_of(" \t\r") == std::string::npos) continue;
-    record.Line = line_;
+    record.Line = record.NamesLine = line_;
     TJsonLine parser(text_);
     if (parser.Object(record)) return true;
     problem = "line " + std::to_string(line_) + ": " + parser.Problem;

@@ -14,7 +14,8 @@ struct TInputValue {
 };
 
 struct TInputRecord {
-  long Line = 0;  // the input line the record starts on, from 1
+  long Line = 0;       // the input line the record starts on, from 1
+  long NamesLine = 0;  // the line that names its values: its own, or CSV's header row
   std::vector<std::string> Names;
   std::vector<TInputValue> Values;  // parallel to Names
 };

@@ -105,7 +105,10 @@ class TImporter {
     std::fill(given_.begin(), given_.end(), nullptr);
     for (std::size_t k = 0; k < columns_.size(); ++k) {
       const int i = columns_[k];
-      if (i < 0) return LineProblem("the table has no field '" + input.Names[k] + "'");
+      if (i < 0) {
+        return "line " + std::to_string(input.NamesLine) + ": the table has no field '" +
+               input.Names[k] + "'";
+      }
       if (given_[static_cast<std::size_t>(i)]) {
         return FieldProblem(static_cast<std::size_t>(i), "given twice");
       }
