@@ -1,9 +1,10 @@
 // The main window's creation, first showing and sizing.
+#include "app/mainUnit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
 
-#include "app/mainUnit.h"
 #include "catalogue/AppFiles.h"
 #include "catalogue/dmUnit.h"
 

@@ -52,9 +52,6 @@ class TTableWriter {
     code_ = PdxInitRecord(cursor_, record_.data());
     for (std::size_t i = 0; code_ == ecOk && i < values.size(); ++i)
       code_ = Put(static_cast<int>(i) + 2, values[i]);
-    // From the end of the table: the cursor's walk guard then counts this append's block load
-    // alone, not every earlier append's as well.
-    if (code_ == ecOk) code_ = PdxLast(cursor_);
     if (code_ == ecOk) code_ = PdxAppendRecord(cursor_, record_.data());
     return code_ == ecOk;
   }
