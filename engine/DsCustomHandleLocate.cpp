@@ -7,17 +7,11 @@
 #include "engine/DsConsts.h"
 #include "engine/DsCustomHandle.h"
 #include "engine/Variant.h"
+#include "filter/DsAsciiText.h"
 #include "filter/DsDbParser.h"
 #include "filter/DsFilterText.h"
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // A number key as its text reads, in the user's decimal notation; anything else compares as
 // the invalid value and so matches no record.
@@ -89,7 +83,7 @@ TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant&
   for (std::size_t start = 0; start <= names.size();) {
     std::size_t end = names.find(';', start);
     if (end == std::string_view::npos) end = names.size();
-    const std::string_view name = TrimBlanks(names.substr(start, end - start));
+    const std::string_view name = TrimControlsAndBlanks(names.substr(start, end - start));
     start = end + 1;
     TDsCustomField* field = Header != nullptr ? Header->FindField(name) : nullptr;
     if (field == nullptr) continue;

@@ -4,6 +4,7 @@
 
 #include "engine/DsLocale.h"
 #include "engine/DsValues.h"
+#include "filter/DsAsciiText.h"
 #include "filter/DsDbParser.h"
 #include "filter/DsFilterText.h"
 
@@ -104,12 +105,7 @@ void Copy(TDsDbParser&, const TDsToken* a, TDsToken& r) {
 }
 
 void Trim(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind != tkString) return;
-  std::string_view s = a[0].Str();
-  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  r = TDsToken::String(s);
+  if (a[0].Kind == tkString) r = TDsToken::String(TrimControlsAndBlanks(a[0].Str()));
 }
 
 }  // namespace
