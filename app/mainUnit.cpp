@@ -1,6 +1,7 @@
 // The main window's creation, first showing and sizing.
 #include "app/mainUnit.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -75,6 +76,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
     move(desk.center() - QPoint(frame.width() / 2, frame.height() / 2));
   }
   FormShow();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  QCoreApplication::quit();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

@@ -107,6 +107,8 @@ class TfrmMain : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The main window: closing it ends the program, whatever other window is open.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildFrame();
