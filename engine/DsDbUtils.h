@@ -26,8 +26,7 @@ std::size_t CharPos(std::string_view text, char c, std::size_t start);
 // Pattern match with anyChar matching one character and anyRun any run of characters.
 bool WildcardMatch(std::string_view value, std::string_view pattern, char anyChar, char anyRun);
 // The same, characters also matching when equal after Windows-1251 upper-case folding.
-bool WildcardMatchText(std::string_view value, std::string_view pattern, char anyChar,
-                       char anyRun);
+bool WildcardMatchText(std::string_view value, std::string_view pattern, char anyChar, char anyRun);
 // The Windows-1251 upper-case folding table used by WildcardMatchText.
 std::uint8_t FoldChar1251(std::uint8_t c);
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+// The 118 members packed, in ordinal order.
+// clang-format off
 enum CP_TYPE : std::uint8_t {
   Access_General, Access_Greece, Access_Japanese, Access_NordDanish, Access_SwedFinnish,
   ascii_ANSI, Borland_ANSI_Arabic, Borland_DAN_Latin1, Borland_DEU_Latin1, Borland_ENG_Latin1,
@@ -34,6 +36,7 @@ enum CP_TYPE : std::uint8_t {
   pdx_Czech_852_CH, pdx_Czech_867_CH, pdx_ISO_L_2_Czech, Spanish_ANSI, SQL_Link_ROMAN8,
   Sybase_SQL_Dic437, Sybase_SQL_Dic850, WEurope_ANSI,
 };
+// clang-format on
 
 constexpr int kCodePageCount = 118;
 

@@ -92,8 +92,8 @@ TEST_F(OrdersTest, LocateFindsEveryOrderByItsNumber) {
 }
 
 TEST_F(OrdersTest, LocateWithTwoKeysFindsTheFirstMatch) {
-  const std::vector<std::int32_t> want =
-      Expected([](const json& r) { return r["Customer No"] == 1221 && r["Ship VIA"] == "US Mail"; });
+  const std::vector<std::int32_t> want = Expected(
+      [](const json& r) { return r["Customer No"] == 1221 && r["Ship VIA"] == "US Mail"; });
   ASSERT_FALSE(want.empty());
   ASSERT_EQ(PdxLocate(cursor_, "Customer No;Ship VIA", Variant::FromArray({1221, "US Mail"}), 0),
             ecOk);

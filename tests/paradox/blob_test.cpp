@@ -42,8 +42,8 @@ class BlobTest : public ::testing::Test {
             const std::string& name = "t.db", const std::string& mbName = "t.mb") {
     PdxTableSpec layout;
     layout.fields = {{pxfLong, 4, "Id"},
-                   {pxfMemoBlob, kMemoWidth, "Memo"},
-                   {pxfGraphic, kPictureWidth, "Picture"}};
+                     {pxfMemoBlob, kMemoWidth, "Memo"},
+                     {pxfGraphic, kPictureWidth, "Picture"}};
     layout.blocks.resize(1);
     for (const auto& [memo, picture] : records)
       layout.blocks[0].records.push_back(

@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Words, HeaderEncryption,
 TEST(HeaderFields, TypesSizesAndOffsetsFollowTheDescriptors) {
   PdxTableSpec layout;
   layout.fields = {{pxfAlpha, 10, "Title"},
-                 {pxfLong, 4, "Count"},
-                 {pxfBCD, 2, "Price"},
-                 {pxfMemoBlob, 20, "Notes"}};
+                   {pxfLong, 4, "Count"},
+                   {pxfBCD, 2, "Price"},
+                   {pxfMemoBlob, 20, "Notes"}};
   TempDir dir;
   WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   auto cursor = pdxtest::Open(dir.file("t.db"));
