@@ -265,18 +265,53 @@ TEST_F(ImportTable, TextGoesIntoTheTablesCodePage) {
   EXPECT_EQ(HeaderRecordCount(latin), 0u);
 }
 
-TEST_F(ImportTable, BlobLongerThanItsLeaderIsRefusedWhileBlobFilesCannotBeWritten) {
-  const std::string path = MakeTable("t.db", "", {"Note:M:15"});
-  auto fits = Pdxtool({"import", path}, R"({"Note":"five."})"
-                                        "\n");
-  EXPECT_EQ(fits.status, 0) << fits.err;
-  auto r = Pdxtool({"import", path}, R"({"Note":"six..."})"
-                                     "\n");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "pdxtool: " + path +
-                       ": line 1: field 'Note': a value of 6 bytes is longer than the field's "
-                       "leader of 5 bytes, and pdxtool cannot write blob files\n");
-  EXPECT_EQ(HeaderRecordCount(path), 1u);
+std::string Base64(const std::string& bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t v = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])) << 16;
+    if (i + 1 < bytes.size())
+      v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) v |= static_cast<std::uint8_t>(bytes[i + 2]);
+    text += kAlphabet[v >> 18 & 63];
+    text += kAlphabet[v >> 12 & 63];
+    text += i + 1 < bytes.size() ? kAlphabet[v >> 6 & 63] : '=';
+    text += i + 2 < bytes.size() ? kAlphabet[v & 63] : '=';
+  }
+  return text;
+}
+
+TEST_F(ImportTable, BlobsLongerThanTheirLeadersGoIntoTheBlobFile) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  const std::string encoded = Base64(bytes);
+  const std::string memo = "Жук " + std::string(300, 'x');
+  const std::string path = MakeTable("t.db",
+                                     "{\"Note\":\"" + memo + "\",\"Pic\":\"" + encoded + "\"}\n" +
+                                         R"({"Note":"fits the leader","Pic":"AAECAwQ="})"
+                                         "\n",
+                                     {"Note:M:30", "Pic:G:15"}, "Paradox_Cyrr_866");
+  const auto records = Dump(path);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["Note"], memo);
+  EXPECT_EQ(records[0]["Pic"], encoded);
+  EXPECT_EQ(records[1]["Note"], "fits the leader");
+  EXPECT_EQ(records[1]["Pic"], "AAECAwQ=");
+
+  // The memo's text lies in the blob file in the table's code page: Ж is 86 in CP866.
+  const std::string mb = dir_.file("t.mb");
+  const auto mbBytes = testsupport::ReadFileBytes(mb);
+  const std::vector<std::uint8_t> stored = {0x86, 0xE3, 0xAA, ' ', 'x'};
+  EXPECT_NE(std::search(mbBytes.begin(), mbBytes.end(), stored.begin(), stored.end()),
+            mbBytes.end());
+
+  // A record refused for another field writes nothing of its blobs either.
+  const auto before = testsupport::ReadFileBytes(mb);
+  auto r = Pdxtool({"import", path}, "{\"Note\":\"" + memo + "\",\"Pic\":\"AQI\"}\n");
+  EXPECT_EQ(r.err, "pdxtool: " + path + ": line 1: field 'Pic': the value is not base64\n");
+  EXPECT_TRUE(testsupport::ReadFileBytes(mb) == before);
+  EXPECT_EQ(HeaderRecordCount(path), 2u);
 }
 
 TEST_F(ImportTable, EmptyInputAppendsNothing) {

@@ -32,22 +32,10 @@ std::vector<std::string> ReadableTables() {
   return tables;
 }
 
-// Tables whose blobs are longer than their leaders: they round-trip once the engine writes
-// blob files.
-bool HasBlobFile(const std::string& table) {
-  for (const char* t :
-       {"db/CUSTOMER.DB", "db/HERCULES.DB", "db/NOTE1251.DB", "fields/fmemo.db",
-        "fields/graphic.db", "fields/graphic240.db", "fields/memo.db", "fields/ole.db"}) {
-    if (table == t) return true;
-  }
-  return false;
-}
-
 class CorpusRoundTrip : public testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusRoundTrip, DumpImportDumpIsIdentical) {
   REQUIRE_CORPUS();
-  if (HasBlobFile(GetParam())) GTEST_SKIP() << "the engine does not write blob files yet";
   testsupport::TempDir dir;
   const std::string source = CopyTable(testsupport::CorpusDir() / GetParam(), dir);
   const auto before = testsupport::ReadFileBytes(source);

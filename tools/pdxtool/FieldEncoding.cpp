@@ -125,19 +125,6 @@ std::string QuotedValue(const std::string& text) {
   return "'" + text.substr(0, cut) + "...'";
 }
 
-bool IsBlobField(TDsCustomField& field) {
-  switch (field.GetFieldType() & 0x7F) {
-    case ftMemo:
-    case ftFmtMemo:
-    case ftBlob:
-    case ftGraphic:
-    case ftParadoxOle:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field,
                                        const TInputValue& value, std::uint8_t* record,
                                        std::string& blob) {

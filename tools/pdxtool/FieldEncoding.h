@@ -15,12 +15,9 @@ class TDsCustomField;
 std::string QuotedValue(const std::string& text);
 
 // Encodes `value` (not null) into `field`'s slot of `record`. Blob and memo fields are not
-// touched: their contents (memos in Windows-1251) go to `blob` for PutBlob, once every field of
+// touched: their contents (memos in Windows-1251) go to `blob`, to be set once every field of
 // the record has been accepted. An autoincrement value given is kept (1 and above); assigning
 // one for a blank value is the caller's.
 std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field,
                                        const TInputValue& value, std::uint8_t* record,
                                        std::string& blob);
-
-// Whether the field's value is a blob that EncodeField hands back.
-bool IsBlobField(TDsCustomField& field);

@@ -9,9 +9,9 @@
 #include "engine/DsCustomField.h"
 #include "engine/Win1251.h"
 #include "paradox/DsPdxApi.h"
+#include "paradox/PdxBlobWriter.h"
 #include "paradox/PdxHandle.h"
 #include "paradox/PdxHeader.h"
-#include "tools/pdxtool/BlobSlot.h"
 #include "tools/pdxtool/FieldEncoding.h"
 #include "tools/pdxtool/OpenTable.h"
 #include "tools/pdxtool/Progress.h"
@@ -67,9 +67,14 @@ class TImporter {
       }
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (!IsBlobField(*fields[i]) || blobs_[i].empty()) continue;
-      if (auto problem = PutBlob(cursor_, static_cast<int>(i) + 1, record_.data(), blobs_[i])) {
-        return FieldProblem(i, *problem);
+      const auto type = static_cast<TFieldType>(fields[i]->GetFieldType() & 0x7F);
+      if (!PdxIsBlobType(type) || blobs_[i].empty()) continue;
+      // A value longer than its leader goes into the blob file now; should a later step fail,
+      // it stays there unreferenced and the table never sees it.
+      const auto length = static_cast<std::uint32_t>(blobs_[i].size());
+      if (TEngineCode rc = PdxSetBlob(cursor_, record_.data(), static_cast<int>(i) + 1,
+                                      blobs_[i].data(), length)) {
+        return FieldProblem(i, EngineMessage(rc));
       }
     }
     header_->SetAutoIncValue(static_cast<std::uint32_t>(lastAutoInc));
