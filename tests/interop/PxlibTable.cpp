@@ -226,6 +226,36 @@ std::string PxWrite(const std::string& path, const std::vector<Column>& columns,
   return messages;
 }
 
+std::string PxWriteMemos(const std::string& path, bool formatted, int slotWidth,
+                         const std::vector<std::string>& values) {
+  std::string messages;
+  PxDoc px(messages);
+  if (!px.doc) return "PX_new3 failed";
+  const char memoType = formatted ? pxfFmtMemoBLOb : pxfMemoBLOb;
+  auto* fields = static_cast<pxfield_t*>(std::calloc(2, sizeof(pxfield_t)));
+  fields[0] = {PX_strdup(px.doc, "Id"), pxfLong, 4, 0};
+  fields[1] = {PX_strdup(px.doc, "Note"), memoType, slotWidth, 0};
+  if (PX_create_file(px.doc, fields, 2, path.c_str(), pxfFileTypNonIndexDB) < 0)
+    return "PX_create_file failed\n" + messages;
+  px.open = true;
+  px.doc->px_head->px_fileversion = 70;
+  std::string blobPath = path.substr(0, path.find_last_of('.')) + ".mb";
+  if (PX_set_blob_file(px.doc, blobPath.c_str()) < 0) return "PX_set_blob_file failed\n" + messages;
+  for (std::size_t r = 0; r < values.size(); ++r) {
+    pxval_t id{}, note{};
+    id.type = pxfLong;
+    id.value.lval = static_cast<long>(r + 1);
+    std::string text = values[r];
+    note.type = memoType;
+    note.value.str.val = text.data();
+    note.value.str.len = static_cast<int>(text.size());
+    pxval_t* record[] = {&id, &note};
+    if (PX_insert_record(px.doc, record) < 0) return "PX_insert_record failed\n" + messages;
+  }
+  px.Close();
+  return messages;
+}
+
 std::string PxRead(const std::string& path, Table& table) {
   table = {};
   std::string messages;

@@ -36,6 +36,12 @@ std::string PxWrite(const std::string& path, const std::vector<Column>& columns,
                     const std::vector<Row>& rows, int version,
                     const std::vector<int>& deletions = {});
 
+// Creates `path` with pxlib at file version 70: a long "Id" (1, 2, ...) and a memo "Note"
+// (formatted or plain) of the given slot width holding `values`, with its blob file beside it
+// (pxlib writes blob files for memos only).
+std::string PxWriteMemos(const std::string& path, bool formatted, int slotWidth,
+                         const std::vector<std::string>& values);
+
 // Reads the whole table. Answers "" or what went wrong; any error or warning that pxlib
 // reports while reading counts as wrong.
 std::string PxRead(const std::string& path, Table& table);

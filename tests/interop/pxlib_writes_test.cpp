@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/DsCustomHandle.h"
 #include "engine/DsValues.h"
 #include "paradox/DsCP.h"
+#include "paradox/DsPdxApi.h"
+#include "paradox/PdxHandle.h"
 #include "tests/interop/EngineTable.h"
 #include "tests/interop/InteropTable.h"
 #include "tests/interop/PxlibTable.h"
@@ -68,6 +71,58 @@ TEST_P(PxlibWrites, EngineReadsTheSameTable) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, PxlibWrites, ::testing::ValuesIn(kPxlibCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// pxlib writes memos into the blob file itself, short ones sub-allocated in shared blocks and
+// longer ones in blocks of their own: the engine reads both kinds, and blobs it writes into the
+// same file afterwards read back beside pxlib's.
+TEST(PxlibMemos, EngineReadsThemAndAddsItsOwn) {
+  constexpr int kSlot = 30;  // a leader of 20 bytes
+  std::vector<std::string> values;
+  for (const std::size_t length : {5, 20, 21, 100, 2047, 2048, 3000, 5000, 70000}) {
+    std::string value(length, ' ');
+    for (std::size_t i = 0; i < length; ++i)
+      value[i] = static_cast<char>(i % 61 == 60 ? '\xE9' : 'a' + (i * 7 + length) % 26);
+    values.push_back(value);
+  }
+  for (const bool formatted : {false, true}) {
+    SCOPED_TRACE(formatted ? "formatted memo" : "memo");
+    TempDir dir;
+    const std::string path = dir.file("memo.db");
+    ASSERT_EQ(PxWriteMemos(path, formatted, kSlot, values), "");
+
+    std::vector<std::string> expected = values;
+    for (const bool reading : {false, true}) {
+      std::uint8_t parameters[kOpenDescriptorSize] = {};
+      parameters[kOpenDescriptorCodePage] = ascii_ANSI;
+      TPdxHandle* opened = nullptr;
+      ASSERT_EQ(PdxOpenTable(path, reading, false, parameters, opened), 0);
+      const Cursor cursor(opened);
+      std::vector<std::uint8_t> record(static_cast<std::size_t>(cursor->GetRecordSize()));
+      std::vector<std::string> read;
+      PdxFirst(cursor.get());
+      while (PdxGetNextRecord(cursor.get(), record.data(), nullptr) == 0) {
+        std::uint32_t size = 0, got = 0;
+        ASSERT_EQ(PdxGetBlobSize(cursor.get(), record.data(), 2, size), 0);
+        std::string value(size, '\0');
+        ASSERT_EQ(PdxGetBlob(cursor.get(), record.data(), 2, 0, size, value.data(), got), 0);
+        value.resize(got);
+        read.push_back(value);
+      }
+      EXPECT_EQ(read, expected);
+      if (reading) break;
+      // Two values of the engine's own after pxlib's, one in the leader and one in a block.
+      for (const std::size_t length : {6000, 10}) {
+        const std::string value(length, formatted ? 'F' : 'M');
+        PdxInitRecord(cursor.get(), record.data());
+        ASSERT_EQ(PdxSetBlob(cursor.get(), record.data(), 2, value.data(),
+                             static_cast<std::uint32_t>(length)),
+                  0);
+        ASSERT_EQ(PdxAppendRecord(cursor.get(), record.data()), 0);
+        expected.push_back(value);
+      }
+    }
+  }
+}
 
 // The raw comparison above cannot tell whether both sides count days and milliseconds from the
 // same origin; pxlib's own calendar functions can.
