@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/DsCustomHandle.h"
 #include "paradox/DsCP.h"
+#include "paradox/DsPdxApi.h"
+#include "paradox/PdxHandle.h"
 #include "tests/interop/EngineTable.h"
 #include "tests/interop/InteropTable.h"
 #include "tests/interop/PxlibTable.h"
@@ -108,6 +111,38 @@ TEST_P(EngineWrites, PxlibReadsTheSameTable) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, EngineWrites, ::testing::ValuesIn(kEngineCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The engine writing into a table that pxlib wrote, with an empty block that pxlib's deletions
+// left in the chain: appends go into pxlib's last block and then new blocks, deletions shift
+// and free, and pxlib reads the result. (pxlib leaves the last autoincrement value at 0 when
+// it is given the values, so the table has none.)
+TEST(EngineWritesPxlibTable, PxlibReadsTheResult) {
+  TempDir dir;
+  const std::string path = dir.file("mixed.db");
+  std::vector<Column> columns = AllKinds();
+  columns.erase(columns.begin());  // the autoincrement
+  std::vector<Row> rows = SampleRows(columns, 60);
+  ASSERT_EQ(PxWrite(path, columns, rows, 70, Repeat(26, 26)), "");  // empties the second block
+  rows.erase(rows.begin() + 26, rows.begin() + 52);
+  {
+    std::uint8_t parameters[kOpenDescriptorSize] = {};
+    parameters[kOpenDescriptorCodePage] = ascii_ANSI;
+    TPdxHandle* opened = nullptr;
+    ASSERT_EQ(PdxOpenTable(path, false, false, parameters, opened), 0);
+    const Cursor cursor(opened);
+    for (int n = 60; n < 100; ++n) {
+      rows.push_back(SampleRow(columns, n));
+      ASSERT_EQ(EngineAppend(cursor.get(), columns, rows.back()), 0) << "append " << n;
+    }
+    for (const int number : {1, 30, 40}) {
+      ASSERT_EQ(EngineDelete(cursor.get(), number), 0) << "delete " << number;
+      rows.erase(rows.begin() + (number - 1));
+    }
+  }
+  Table table;
+  ASSERT_EQ(PxRead(path, table), "");
+  ExpectSameRows(columns, rows, table.rows);
+}
 
 }  // namespace
 }  // namespace interop
