@@ -5,14 +5,13 @@
 #include <system_error>
 
 #include "dataset/Format.h"
+#include "engine/DsConsts.h"
 #include "engine/DsDbUtils.h"
 #include "engine/DsErrors.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* STableNameAmbiguous = "Table file '%s' is ambiguous: '%s' and '%s'";
 
 bool SameWithoutCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -81,4 +81,5 @@ inline constexpr const char* SNotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char* SDatabaseNameMissing = "Database name missing";
 inline constexpr const char* SMissingDatabase = "Missing Database property";
 inline constexpr const char* SMissingTableName = "Missing TableName property";
+inline constexpr const char* STableNameAmbiguous = "Table file '%s' is ambiguous: '%s' and '%s'";
 inline constexpr const char* SInvalidFilterExpression = "Invalid filter expression.";
