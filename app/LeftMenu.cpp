@@ -73,7 +73,13 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
     if (MenuMode == 0) pModels->hide();
     if (open) {
       pModels->setGeometry(2, top + button->height(), 175, pModels->height());
-      ShowTels();
+      try {
+        ShowTels();
+      } catch (...) {
+        // The menu stops here; the button not yet listed goes with it.
+        DestroyControl(button);
+        throw;
+      }
     }
     if (MenuMode == 1 && FirmId != 0 && lastId == FirmId) top += pModels->height() + 5;
     PlaceAndShow(button, open ? 2 : 40, top);

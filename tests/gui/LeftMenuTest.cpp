@@ -206,8 +206,11 @@ TEST_F(KioskTest, DamagedPhoneTableIsReportedAndTheScrollLinksStayOn) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0], "Invalid block");
   EXPECT_TRUE(frmMain->LinksEnabled);
-  // The menu stopped at the open maker; a move to the other maker still narrows the phones.
+  // The menu stopped at the open maker, and nothing of its item is left behind.
   EXPECT_TRUE(frmMain->MenuShapes.empty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frmMain->sbMenu->Content()->findChildren<TImage*>(), QList<TImage*>{frmMain->Image2});
+  // A move to the other maker still narrows the phones.
   ASSERT_TRUE(dm->tFirm.Locate("id", 2, 0));
   EXPECT_EQ(dm->tTel.Filter(), "firm=2");
   EXPECT_EQ(dm->tTelTitle.AsString(),
