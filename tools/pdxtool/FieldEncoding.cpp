@@ -53,6 +53,8 @@ TWants WantsOf(TFieldType type) {
   }
 }
 
+// A whole number within min..max, stored in the decoded form T of the field.
+template <typename T>
 std::optional<std::string> Integer(TDsCustomField& field, const std::string& text, std::int64_t min,
                                    std::int64_t max, std::uint8_t* record) {
   const auto v = ParseInteger(text);
@@ -60,13 +62,8 @@ std::optional<std::string> Integer(TDsCustomField& field, const std::string& tex
   if (*v < min || *v > max) {
     return QuotedValue(text) + " is outside " + std::to_string(min) + ".." + std::to_string(max);
   }
-  if (max == kShortMax) {
-    const auto s = static_cast<std::int16_t>(*v);
-    field.SetData(&s, record);
-  } else {
-    const auto l = static_cast<std::int32_t>(*v);
-    field.SetData(&l, record);
-  }
+  const auto decoded = static_cast<T>(*v);
+  field.SetData(&decoded, record);
   return std::nullopt;
 }
 
@@ -136,11 +133,11 @@ std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field
     case ftWideString:
       return Alpha(cursor, field, text, record);
     case ftSmallint:
-      return Integer(field, text, -kShortMax, kShortMax, record);
+      return Integer<std::int16_t>(field, text, -kShortMax, kShortMax, record);
     case ftInteger:
-      return Integer(field, text, -kLongMax, kLongMax, record);
+      return Integer<std::int32_t>(field, text, -kLongMax, kLongMax, record);
     case ftAutoInc:
-      return Integer(field, text, 1, kLongMax, record);
+      return Integer<std::int32_t>(field, text, 1, kLongMax, record);
     case ftBoolean: {
       if (text != "true" && text != "false") return QuotedValue(text) + " is not true or false";
       const std::uint16_t b = text == "true" ? 1 : 0;
