@@ -99,8 +99,8 @@ class TDsDbParser {
   std::vector<TDsFunctionEntry> functions_;
   bool tokenized_ = false;
   std::uint8_t options_ = 0;
-  int depth_ =
-      0;  // nesting of the readers, bounded so that deep parentheses cannot exhaust the stack
+  // Nesting of the readers, bounded so that deep parentheses cannot exhaust the stack.
+  int depth_ = 0;
   // Decoding room for string fields, sized when the text is tokenised.
   std::vector<char> scratch_;
   // Names that FIELD has resolved, so that it looks each name up once per token list.
