@@ -16,7 +16,9 @@
 // - It counts a block's records with the offset field taken as unsigned, so a chain holding an
 //   empty block (offset field -record size, as its own deletions leave them too) makes it print
 //   "Number of records counted in blocks does not match ..." on standard output, past the error
-//   handler; it reads the records all the same, by the header's count.
+//   handler. It reads the records all the same when the empty block is inside the chain, but
+//   not when the chain starts with it ("Trying to read data from file exceeds block boundary",
+//   also on tables whose first block its own deletions emptied).
 // - It writes file versions 5.0 and 7.0 (version bytes 11 and 12); asking for an older version
 //   gives a file that claims version byte 11 without the header extension such files have.
 #pragma once

@@ -29,6 +29,7 @@ struct EngineCase {
   int records;                 // appended first
   std::vector<int> deletions;  // record numbers from 1, each in the table as it stands then
   int appendedAfter;           // appended after the deletions
+  bool wide = false;           // kWideColumns instead of AllKinds()
 };
 
 std::ostream& operator<<(std::ostream& os, const EngineCase& c) {
@@ -63,7 +64,18 @@ const EngineCase kEngineCases[] = {
     {"Blocks8K", 7, 8, 300, {}, 0},
     {"Blocks16K", 5, 16, 500, {}, 0},
     {"Blocks32K", 7, 32, 1000, {500}, 0},
+    {"OneRecordPerBlock", 7, 2, 6, {3, 2, 4}, 4, true},
+    {"OneRecordPerBlockLevel3", 3, 2, 6, {6, 2}, 3, true},
 };
+
+// Records of 1785 bytes, one to a 2K block: every append past the first takes a block, every
+// deletion frees one. (No case empties the first block while records remain: the engine keeps
+// that block in the chain, and pxlib misreads a chain that starts with an empty block, its own
+// deletions' chains included.)
+const std::vector<Column> kWideColumns = {{"A1", Kind::Alpha, 255}, {"A2", Kind::Alpha, 255},
+                                          {"A3", Kind::Alpha, 255}, {"A4", Kind::Alpha, 255},
+                                          {"A5", Kind::Alpha, 255}, {"A6", Kind::Alpha, 255},
+                                          {"Y", Kind::Bytes, 255}};
 
 class EngineWrites : public ::testing::TestWithParam<EngineCase> {};
 
@@ -71,7 +83,7 @@ TEST_P(EngineWrites, PxlibReadsTheSameTable) {
   const EngineCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.file("engine.db");
-  const std::vector<Column> columns = AllKinds();
+  const std::vector<Column> columns = c.wide ? kWideColumns : AllKinds();
   std::vector<Row> rows;
   {
     Cursor cursor;
