@@ -7,11 +7,6 @@ QString Ui(std::string_view win1251) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string FromUi(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return Utf8ToWin1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
 QColor VclColor(std::uint32_t color) {
   return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                 static_cast<int>((color >> 16) & 0xFF));

@@ -12,8 +12,6 @@
 
 // Windows-1251 bytes as a widget text.
 QString Ui(std::string_view win1251);
-// A widget text as Windows-1251 bytes.
-std::string FromUi(const QString& text);
 
 // 7063038 is RGB 254, 197, 107.
 QColor VclColor(std::uint32_t color);

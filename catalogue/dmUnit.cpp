@@ -15,14 +15,13 @@ void Declare(TField& field, TDsPdxTable& table, const char* fieldName) {
   field.SetDataSet(&table);
 }
 
-// The three steps by which the catalogue links tables: filtering off, new text, filtering on.
+}  // namespace
+
 void Refilter(TDsPdxTable& table, const std::string& text) {
   table.SetFiltered(false);
   table.SetFilter(text);
   table.SetFiltered(true);
 }
-
-}  // namespace
 
 Tdm::Tdm(const bool& linksEnabled, TComponent* owner)
     : TComponent(owner),

@@ -77,5 +77,9 @@ class Tdm : public TComponent {
   const bool& linksEnabled_;
 };
 
+// The three steps by which the catalogue links a table to another's record: filtering off, the
+// new text, filtering on.
+void Refilter(TDsPdxTable& table, const std::string& text);
+
 // The program-wide reference through which the screens reach the data module.
 extern Tdm* dm;
