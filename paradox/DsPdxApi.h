@@ -61,8 +61,9 @@ TEngineCode PdxCloseBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumb
 // PdxAppendRecord or PdxModifyRecord: a value that fits the slot's leader lies there alone; a
 // longer one also goes into a block of its own at the end of the table's ".mb" file (created
 // when the table has none), the leader holding its first bytes. Memos are given in
-// Windows-1251. Length 0 blanks the slot. 20 on a read-only cursor, 45 for no such field, 26 for
-// a field that is no blob; 3, 5 or 6 when the blob file cannot be written, and then the record
-// is left as it was. (PdxBlobWriter.cpp)
+// Windows-1251. Length 0 blanks the slot. 20 on a read-only cursor, 45 for no such field (or no
+// data), 26 for a field that is no blob; 2, 3, 5 or 6 when the blob file cannot be opened,
+// created or written, 48 when it is shorter than its header block; after a refusal the record
+// is as it was. (PdxBlobWriter.cpp)
 TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber, const void* data,
                        std::uint32_t length);
