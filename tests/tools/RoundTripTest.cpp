@@ -80,11 +80,11 @@ std::string TimeOf(int ms) {
 }
 
 const std::vector<std::string> kGeneratedFields = {
-    "Id:+",  "Name:A:30", "Count:S", "Big:I",      "Price:$", "Ratio:N",  "Flag:L",
-    "Day:D", "At:T",      "Stamp:@", "Amount:#:2", "Raw:Y:8", "Note:M:40"};
+    "Id:+",  "Name:A:30", "Count:S", "Big:I",      "Price:$", "Ratio:N",   "Flag:L",
+    "Day:D", "At:T",      "Stamp:@", "Amount:#:2", "Raw:Y:8", "Note:M:40", "Pic:B:10"};
 
 // Record i as dump writes it: every kind of value, blanks among them, texts that CSV must quote,
-// Cyrillic, memos with line breaks.
+// Cyrillic, memos with line breaks, blobs in the record and in the blob file.
 std::string GeneratedRecord(int i) {
   static const char* kNames[] = {"Anna",       "Борис",         "O'Brien, Jr.",
                                  "say \"hi\"", "Ёжик в тумане", "back\\slash"};
@@ -118,7 +118,14 @@ std::string GeneratedRecord(int i) {
   char raw[17];
   std::snprintf(raw, sizeof raw, "%08x%08x", static_cast<unsigned>(i) * 2654435761u, i + 1u);
   r << ",\"Raw\":" << str(raw);
-  r << ",\"Note\":" << (i % 5 == 0 ? "null" : str("line " + std::to_string(i) + "\nnext"));
+  // Most memos fit the leader; every 250th, and every binary value, lies in the blob file.
+  std::string note = "line " + std::to_string(i) + "\nnext";
+  if (i % 250 == 1) note += std::string(200 + i % 1000, 'm');
+  r << ",\"Note\":" << (i % 5 == 0 ? "null" : str(note));
+  std::string pic;
+  for (int k = 0; i % 250 == 7 && k <= i % 3000; ++k)
+    pic += k % 2 ? "AQID" : "/+8A";  // bytes 01 02 03, ff ef 00
+  r << ",\"Pic\":" << (i % 250 == 7 ? str(pic) : "null");
   r << "}\n";
   return r.str();
 }
