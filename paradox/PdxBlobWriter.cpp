@@ -21,14 +21,6 @@ constexpr std::uint32_t kOwnBlockIndex = 0xFF;
 constexpr int kOwnBlockHeader = 9;
 constexpr std::uint16_t kFirstModification = 1;
 
-// The start of the header block: type 0, one 4K unit, eight bytes of modification counts,
-// blocks of 4K, sub-allocated blocks of 4K, an unknown byte, sub-allocation in 16-byte chunks,
-// 64 of them per block, and values below 2K as candidates for sub-allocation. The rest of the
-// block is zero.
-constexpr std::uint8_t kHeaderStart[] = {0x00, 0x01, 0x00, 0,    0,    0,    0,
-                                         0,    0,    0,    0,    0x00, 0x10, 0x00,
-                                         0x10, 0x00, 0x10, 0x40, 0x00, 0x00, 0x08};
-
 void Put16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -99,8 +91,16 @@ bool PdxHasBlobFields(const TPdxTableDef& def) {
 TEngineCode PdxCreateBlobFile(const std::string& path) {
   TDsFile file;
   if (!file.Open(path, fmCreate)) return ecCannotCreateFile;
+  // Type 0 and a size of one unit; eight bytes of modification counts, zero in a new file;
+  // blocks and sub-allocated blocks of 4K; an unknown byte; sub-allocation in 16-byte chunks,
+  // 64 to a block, for values below 2K. The rest of the block is zero.
   std::vector<std::uint8_t> header(static_cast<std::size_t>(kMbBlock), 0);
-  std::memcpy(header.data(), kHeaderStart, sizeof kHeaderStart);
+  Put16(&header[1], 1);
+  Put16(&header[11], kMbBlock);
+  Put16(&header[13], kMbBlock);
+  header[16] = 16;
+  Put16(&header[17], 64);
+  Put16(&header[19], 2048);
   return file.Write(header.data(), header.size()) == kMbBlock ? ecOk : ecCannotWriteFile;
 }
 
