@@ -110,4 +110,14 @@ TEST_F(DeleteTable, InvalidFilterDeletesNothing) {
   EXPECT_EQ(testsupport::ReadFileBytes(path_), before);
 }
 
+TEST_F(DeleteTable, FaultPartWayShowsHowManyWereDeleted) {
+  MakeTable();
+  // The walk runs from the last record back; record 25 divides by zero.
+  auto r = Pdxtool({"delete", "--filter", "1/(Id-25)>0", path_});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "5\n");
+  EXPECT_EQ(r.err, "pdxtool: " + path_ + ": Floating point division by zero\n");
+  EXPECT_EQ(Ids(), Range(1, 25));
+}
+
 }  // namespace

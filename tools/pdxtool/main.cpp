@@ -74,16 +74,24 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
   switch (line.Command) {
     case TCommand::Info:
       return FromCode(ShowTableInfo(line.File, codePage, line.Json, out));
-    case TCommand::Count:
-    case TCommand::Delete: {
+    case TCommand::Count: {
       std::int64_t count = 0;
-      const TEngineCode rc = line.Command == TCommand::Count
-                                 ? CountRecords(line.File, codePage, FilterOf(line), count)
-                                 : DeleteRecords(line.File, codePage, FilterOf(line), count);
-      // Records deleted before a failure are gone all the same: their number is shown.
-      if (rc == ecOk || (line.Command == TCommand::Delete && count > 0)) {
-        out.Put(std::to_string(count) + "\n");
+      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count);
+      if (rc == ecOk) out.Put(std::to_string(count) + "\n");
+      return FromCode(rc);
+    }
+    case TCommand::Delete: {
+      // Records deleted before a failure, or before a fault of the filter, are gone all the
+      // same: their number is shown.
+      std::int64_t count = 0;
+      TEngineCode rc = ecOk;
+      try {
+        rc = DeleteRecords(line.File, codePage, FilterOf(line), count);
+      } catch (const Exception&) {
+        if (count > 0) out.Put(std::to_string(count) + "\n");
+        throw;
       }
+      if (rc == ecOk || count > 0) out.Put(std::to_string(count) + "\n");
       return FromCode(rc);
     }
     case TCommand::Import:
