@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when they are missing.
+# Installs the Debian packages a job needs, when they are missing.
+#   deps.sh run    building and running the kiosk and pdxtool (the default)
+#   deps.sh test   that, plus what the tests build and compare against
+#   deps.sh look   that, plus a virtual display and screenshots (scripts/screenshot.sh)
 # As root it runs apt-get; otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config
-  libicu-dev libgtest-dev libgmock-dev nlohmann-json3-dev
-  qt6-base-dev libgif-dev pxlib-dev
+  libicu-dev qt6-base-dev libgif-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb xauth imagemagick xdotool
 )
+test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev)
+look_packages=(xvfb xauth imagemagick xdotool)
+
+packages=("${run_packages[@]}")
+case "${1:-run}" in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  look) packages+=("${look_packages[@]}") ;;
+  *) echo "usage: deps.sh [run|test|look]" >&2; exit 1 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
