@@ -56,6 +56,7 @@ const EngineCase kEngineCases[] = {
     {"Empty", 7, 2, 0, {}, 0},
     {"OneRecord", 7, 2, 1, {}, 0},
     {"EverythingDeleted", 7, 1, 30, Repeat(1, 30), 0},
+    {"EverythingDeletedThenRefilled", 7, 1, 30, Repeat(1, 30), 20},
     {"Level3", 3, 1, 40, kShiftAndFree, 30},
     {"Level4", 4, 1, 40, kShiftAndFree, 30},
     {"Level5", 5, 1, 40, kShiftAndFree, 30},
@@ -69,9 +70,9 @@ const EngineCase kEngineCases[] = {
 };
 
 // Records of 1785 bytes, one to a 2K block: every append past the first takes a block, every
-// deletion frees one. (No case empties the first block while records remain: the engine keeps
-// that block in the chain, and pxlib misreads a chain that starts with an empty block, its own
-// deletions' chains included.)
+// deletion frees one. (No case ends with the first block empty and records after it: the engine
+// keeps that block in the chain, and pxlib misreads a chain that starts with an empty block, its
+// own deletions' chains included.)
 const std::vector<Column> kWideColumns = {{"A1", Kind::Alpha, 255}, {"A2", Kind::Alpha, 255},
                                           {"A3", Kind::Alpha, 255}, {"A4", Kind::Alpha, 255},
                                           {"A5", Kind::Alpha, 255}, {"A6", Kind::Alpha, 255},
