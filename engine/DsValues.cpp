@@ -1,5 +1,6 @@
 #include "engine/DsValues.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,10 @@ int Nibble(const std::uint8_t* digits, int i) {
   return i % 2 == 0 ? b >> 4 : b & 0x0F;
 }
 
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 void SetNibble(std::uint8_t* digits, int i, int d) {
   std::uint8_t& b = digits[i / 2];
   b = i % 2 == 0 ? static_cast<std::uint8_t>((b & 0x0F) | (d << 4))
@@ -41,6 +46,37 @@ void SetNibble(std::uint8_t* digits, int i, int d) {
 }
 
 }  // namespace
+
+bool ReadNumberText(std::string_view text, char separator, double& value) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // from_chars would also take a second sign, "inf" or "nan": only the plain form is read here.
+  if (text.empty() || !(IsDigit(text.front()) || text.front() == separator)) return false;
+  char plain[256];  // the text with "." for the separator
+  if (text.size() > sizeof plain) return false;
+  bool digits = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (IsDigit(c)) {
+      digits = true;
+    } else if (c == separator) {
+      c = '.';
+    } else if (c == '.' || (c != 'e' && c != 'E' && c != '-' && c != '+')) {
+      return false;
+    }
+    plain[i] = c;
+  }
+  if (!digits) return false;
+  const char* end = plain + text.size();
+  double read = 0;
+  auto [ptr, ec] = std::from_chars(plain, end, read);
+  if (ec != std::errc() || ptr != end || !std::isfinite(read)) return false;
+  value = negative ? -read : read;
+  return true;
+}
 
 std::string FloatToStr(double value) {
   if (std::isnan(value)) return "NAN";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/DsTypes.h"
 
@@ -12,6 +13,10 @@ std::string FloatToStr(double value);
 // A count of ten-thousandths in general format with at most 4 decimals.
 std::string CurrToStr(std::int64_t tenThousandths);
 std::string IntToStr(std::int64_t value);
+// A signed number with `separator` before its fraction and an optional exponent: the whole text
+// and nothing else (no blanks, no second sign, no "inf" or "nan"), at most 256 characters.
+// Reads without allocation: filters read field texts as numbers per record.
+bool ReadNumberText(std::string_view text, char separator, double& value);
 
 // The decoded 18-byte BCD form (precision, sign-and-places, 16 digit bytes) as a count of
 // ten-thousandths; false when it does not fit or holds bytes that are not digits where the value

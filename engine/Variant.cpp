@@ -22,7 +22,11 @@ std::string_view Trimmed(std::string_view text) {
 
 bool ParseInteger(std::string_view text, std::int64_t& value) {
   text = Trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // from_chars takes a "-" of its own: after a "+" there must be none.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return false;
+  }
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -31,26 +35,7 @@ bool ParseInteger(std::string_view text, std::int64_t& value) {
 
 // A number written with the locale's decimal separator, optionally with an exponent.
 bool ParseFloat(std::string_view text, double& value) {
-  text = Trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const char separator = TDsLocale::Settings().DecimalSeparator;
-  std::string plain;
-  plain.reserve(text.size());
-  for (char c : text) {
-    const bool digit = c >= '0' && c <= '9';
-    const bool sign = c == '-' || c == '+';
-    const bool exponent = c == 'e' || c == 'E';
-    if (c == separator)
-      plain += '.';
-    else if (digit || sign || exponent)
-      plain += c;
-    else
-      return false;
-  }
-  const char* end = plain.data() + plain.size();
-  auto [ptr, ec] = std::from_chars(plain.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
+  return ReadNumberText(Trimmed(text), TDsLocale::Settings().DecimalSeparator, value);
 }
 
 // Rounds half to even, as the platform's variant conversions do.

@@ -2,11 +2,9 @@
 
 #include <charconv>
 #include <chrono>
-#include <cmath>
 
 #include "engine/DsLocale.h"
 #include "engine/DsValues.h"
-#include "filter/DsDbToken.h"
 
 namespace {
 
@@ -23,40 +21,6 @@ std::string_view TrimBlanks(std::string_view text) {
   text = SkipBlanks(text);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
-}
-
-// A signed mantissa with `separator` before its fraction and an optional exponent, the whole
-// text and nothing else.
-bool ReadFloat(std::string_view text, char separator, double& value) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  // from_chars would also take a second sign, "inf" or "nan": only the plain form is read here.
-  if (text.empty() || !(IsDigit(text.front()) || text.front() == separator)) return false;
-  // Normalised into a stack buffer: this runs per record when a text field meets a number.
-  char plain[kMaxTokenString + 1];  // the longest text a value holds
-  if (text.size() > sizeof plain) return false;
-  bool digits = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (IsDigit(c)) {
-      digits = true;
-    } else if (c == separator) {
-      c = '.';
-    } else if (c == '.' || (c != 'e' && c != 'E' && c != '-' && c != '+')) {
-      return false;
-    }
-    plain[i] = c;
-  }
-  if (!digits) return false;
-  const char* end = plain + text.size();
-  double read = 0;
-  auto [ptr, ec] = std::from_chars(plain, end, read);
-  if (ec != std::errc() || ptr != end || !std::isfinite(read)) return false;
-  value = negative ? -read : read;
-  return true;
 }
 
 // Reads an unsigned decimal number of at most 4 digits at the front of `text`.
@@ -144,11 +108,11 @@ bool TakeTime(std::string_view& text, TDateTime& value) {
 }  // namespace
 
 bool ReadDecimalText(std::string_view text, double& value) {
-  return ReadFloat(SkipBlanks(text), '.', value);
+  return ReadNumberText(SkipBlanks(text), '.', value);
 }
 
 bool ReadLocaleFloatText(std::string_view text, double& value) {
-  return ReadFloat(TrimBlanks(text), TDsLocale::Settings().DecimalSeparator, value);
+  return ReadNumberText(TrimBlanks(text), TDsLocale::Settings().DecimalSeparator, value);
 }
 
 bool ReadInt32Text(std::string_view text, std::int32_t& value) {

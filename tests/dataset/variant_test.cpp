@@ -59,8 +59,10 @@ TEST_F(VariantTest, IntegersRoundHalfToEvenAndTextsParse) {
 }
 
 TEST_F(VariantTest, ConversionsThatCannotBeMadeRaise) {
-  for (const char* text : {"", "abc", "1.5", "12x", "inf", "nan", "--1", "1e"})
+  for (const char* text : {"", "abc", "1.5", "12x", "inf", "nan", "--1", "+-1", "1e"})
     EXPECT_THROW(Variant(text).AsFloat(), EVariantError) << text;
+  for (const char* text : {"", "abc", "12x", "--1", "+-1", "- 1"})
+    EXPECT_THROW(Variant(text).AsInteger(), EVariantError) << text;
   EXPECT_THROW(Variant("yes").AsBoolean(), EVariantError);
   EXPECT_THROW(Variant(1e300).AsInteger(), EVariantError);
   const Variant array = Variant::FromArray({Variant(1), Variant("x")});

@@ -67,6 +67,47 @@ TEST(FloatToStr, UsesTheLocaleDecimalSeparator) {
   EXPECT_EQ(CurrToStr(12300), "1,23");
 }
 
+// The one number reader behind the filter's conversions and the variant's.
+TEST(ReadNumberText, TheWholeTextInThePlainFormOnly) {
+  struct Case {
+    std::string text;
+    char separator;
+    bool reads;
+    double value;
+  };
+  const Case cases[] = {
+      {"12", '.', true, 12},
+      {"-1.5", '.', true, -1.5},
+      {"+.5", '.', true, 0.5},
+      {"5.", '.', true, 5},
+      {"1,5E3", ',', true, 1500},
+      {"2e-2", '.', true, 0.02},
+      {"1,5", '.', false, 0},
+      {"1.5", ',', false, 0},  // the other separator
+      {"", '.', false, 0},
+      {"-", '.', false, 0},
+      {".", '.', false, 0},
+      {"+-1", '.', false, 0},  // one sign only
+      {"--1", '.', false, 0},
+      {" 1", '.', false, 0},  // blanks are the callers' to strip
+      {"1 ", '.', false, 0},
+      {"1e", '.', false, 0},
+      {"e5", '.', false, 0},
+      {"inf", '.', false, 0},
+      {"nan", '.', false, 0},
+      {"1e999", '.', false, 0},  // beyond a double
+      {"0x10", '.', false, 0},
+      {std::string(256, '1'), '.', true, std::stod(std::string(256, '1'))},
+      {std::string(257, '1'), '.', false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    double value = -42;
+    EXPECT_EQ(ReadNumberText(c.text, c.separator, value), c.reads);
+    EXPECT_DOUBLE_EQ(value, c.reads ? c.value : -42);  // untouched on failure
+  }
+}
+
 TEST(CurrToStr, AtMostFourDecimalsWithoutTrailingZeros) {
   LocaleGuard guard('.');
   struct Case {
