@@ -129,6 +129,17 @@ std::vector<Column> AllKinds() {
           {"Stamp", Kind::Timestamp}, {"Amount", Kind::BCD, 2},   {"Raw", Kind::Bytes, 6}};
 }
 
+std::vector<Column> WideColumns() {
+  std::vector<Column> columns;
+  for (int i = 1; i <= 6; ++i) columns.push_back({"A" + std::to_string(i), Kind::Alpha, 255});
+  columns.push_back({"Y", Kind::Bytes, 255});
+  return columns;
+}
+
+std::vector<int> Repeat(int value, int times) {
+  return std::vector<int>(static_cast<std::size_t>(times), value);
+}
+
 Row SampleRow(const std::vector<Column>& columns, int n) {
   Row row;
   for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -49,13 +49,18 @@ struct Table {
 
 // The width of the column's slot in a record (BCD: 17, as Paradox lays it out).
 int SlotWidth(const Column& column);
-// One column of every kind, alpha and bytes filling their slots.
+// One column of every kind, alpha and bytes filling their slots (78 bytes a record).
 std::vector<Column> AllKinds();
+// Six alpha columns and one bytes column of 255 bytes (1785 bytes a record).
+std::vector<Column> WideColumns();
 // Row n of a deterministic sample: values that change with n and reach each kind's extremes,
 // and a blank in a column that moves with n. Autoincrement cells hold n + 1, as a table that
 // numbers its appends from 1 gives them.
 Row SampleRow(const std::vector<Column>& columns, int n);
 std::vector<Row> SampleRows(const std::vector<Column>& columns, int count);
+
+// `value`, `times` times over (a list of deletions at one place, say).
+std::vector<int> Repeat(int value, int times);
 
 // A BCD value as decimal text: a sign only when negative, the integer part without leading
 // zeros ("0" when it is zero), then the point and exactly `places` digits when places > 0.

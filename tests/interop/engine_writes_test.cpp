@@ -29,15 +29,11 @@ struct EngineCase {
   int records;                 // appended first
   std::vector<int> deletions;  // record numbers from 1, each in the table as it stands then
   int appendedAfter;           // appended after the deletions
-  bool wide = false;           // kWideColumns instead of AllKinds()
+  bool wide = false;           // WideColumns() instead of AllKinds()
 };
 
 std::ostream& operator<<(std::ostream& os, const EngineCase& c) {
   return os << c.name;
-}
-
-std::vector<int> Repeat(int recordNumber, int times) {
-  return std::vector<int>(static_cast<std::size_t>(times), recordNumber);
 }
 
 std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
@@ -65,18 +61,13 @@ const EngineCase kEngineCases[] = {
     {"Blocks8K", 7, 8, 300, {}, 0},
     {"Blocks16K", 5, 16, 500, {}, 0},
     {"Blocks32K", 7, 32, 1000, {500}, 0},
+    // Records of 1785 bytes, one to a 2K block: every append past the first takes a block,
+    // every deletion frees one. (No case ends with the first block empty and records after it:
+    // the engine keeps that block in the chain, and pxlib misreads a chain that starts with an
+    // empty block, its own deletions' chains included.)
     {"OneRecordPerBlock", 7, 2, 6, {3, 2, 4}, 4, true},
     {"OneRecordPerBlockLevel3", 3, 2, 6, {6, 2}, 3, true},
 };
-
-// Records of 1785 bytes, one to a 2K block: every append past the first takes a block, every
-// deletion frees one. (No case ends with the first block empty and records after it: the engine
-// keeps that block in the chain, and pxlib misreads a chain that starts with an empty block, its
-// own deletions' chains included.)
-const std::vector<Column> kWideColumns = {{"A1", Kind::Alpha, 255}, {"A2", Kind::Alpha, 255},
-                                          {"A3", Kind::Alpha, 255}, {"A4", Kind::Alpha, 255},
-                                          {"A5", Kind::Alpha, 255}, {"A6", Kind::Alpha, 255},
-                                          {"Y", Kind::Bytes, 255}};
 
 class EngineWrites : public ::testing::TestWithParam<EngineCase> {};
 
@@ -84,7 +75,7 @@ TEST_P(EngineWrites, PxlibReadsTheSameTable) {
   const EngineCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.file("engine.db");
-  const std::vector<Column> columns = c.wide ? kWideColumns : AllKinds();
+  const std::vector<Column> columns = c.wide ? WideColumns() : AllKinds();
   std::vector<Row> rows;
   {
     Cursor cursor;

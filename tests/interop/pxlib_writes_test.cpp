@@ -26,6 +26,7 @@ struct PxlibCase {
   int version;  // pxlib's file version: 50 or 70
   int records;
   std::vector<int> deletions;  // 0-based positions, each in the table as it stands then
+  bool wide = false;           // WideColumns() instead of AllKinds()
 };
 
 std::ostream& operator<<(std::ostream& os, const PxlibCase& c) {
@@ -41,8 +42,10 @@ const PxlibCase kPxlibCases[] = {
     {"FourBlocks50", 50, 100, {}},
     {"FourBlocks70", 70, 100, {}},
     {"DeletionsInsideBlocks", 70, 100, {0, 30, 30, 96}},
-    {"DeletionsEmptyingABlock", 70, 60, {26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26,
-                                         26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26}},
+    {"DeletionsEmptyingABlock", 70, 60, Repeat(26, 26)},
+    // pxlib gives records of WideColumns() 16K blocks of 9 records.
+    {"WideRecords", 70, 30, {}, true},
+    {"WideDeletionsEmptyingABlock", 50, 20, Repeat(9, 9), true},
 };
 
 class PxlibWrites : public ::testing::TestWithParam<PxlibCase> {};
@@ -51,7 +54,7 @@ TEST_P(PxlibWrites, EngineReadsTheSameTable) {
   const PxlibCase& c = GetParam();
   TempDir dir;
   const std::string path = dir.file("px.db");
-  const std::vector<Column> columns = AllKinds();
+  const std::vector<Column> columns = c.wide ? WideColumns() : AllKinds();
   std::vector<Row> rows = SampleRows(columns, c.records);
   ASSERT_EQ(PxWrite(path, columns, rows, c.version, c.deletions), "");
   for (const int position : c.deletions) rows.erase(rows.begin() + position);
