@@ -129,6 +129,38 @@ TEST_F(ImportTable, BadRecordStopsAtItsLineWithTheRecordsBeforeWrittenWhole) {
   }
 }
 
+TEST_F(ImportTable, BcdValuesAreTakenDigitByDigit) {
+  const struct {
+    std::string value;  // as the input gives it
+    std::string dumped;
+  } cases[] = {
+      {"1.23", "1.23"},
+      {"1.005", "1.01"},  // half away from zero, not the double 1.00499...
+      {"-1.005", "-1.01"},
+      {"9.995", "10"},
+      {"-0.004", "0"},
+      {"1e2", "100"},
+      {"15E-2", "0.15"},
+      {"0.000001e6", "1"},
+      {"123456789012", "123456789012"},
+  };
+  std::string input;
+  for (const auto& c : cases) input += "{\"Amount\":" + c.value + "}\n";
+  const std::string path = MakeTable("t.db", input, {"Amount:#:2"});
+  const auto records = Dump(path);
+  ASSERT_EQ(records.size(), std::size(cases));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i]["Amount"].dump(), cases[i].dumped) << cases[i].value;
+  }
+  // 30 places leave two digits before the point.
+  const std::string fine = MakeTable("fine.db", "{\"F\":99.5}\n", {"F:#:30"});
+  EXPECT_EQ(Dump(fine)[0]["F"].dump(), "99.5");
+  auto r = Pdxtool({"import", fine}, "{\"F\":100}\n");
+  EXPECT_EQ(r.err, "pdxtool: " + fine +
+                       ": line 1: field 'F': '100' is not a number of at most 32 digits with 30 "
+                       "decimal places\n");
+}
+
 TEST_F(ImportTable, LineNumbersCountEveryInputLine) {
   const std::string path = MakeTable("t.db", "", {"Name:A:5", "Note:M:30"});
   // JSON Lines: blank lines are passed over but counted.
