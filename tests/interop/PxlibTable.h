@@ -19,8 +19,12 @@
 //   handler. It reads the records all the same when the empty block is inside the chain, but
 //   not when the chain starts with it ("Trying to read data from file exceeds block boundary",
 //   also on tables whose first block its own deletions emptied).
-// - It writes file versions 5.0 and 7.0 (version bytes 11 and 12); asking for an older version
-//   gives a file that claims version byte 11 without the header extension such files have.
+// - It writes file versions 5.0 and 7.0 (version bytes 11 and 12), chosen through the header
+//   structure paradox.h publishes; asking for an older version gives a file that claims version
+//   byte 11 without the header extension such files have.
+// - It recodes text from the DOS code page in the header extension (0x6A), which the engine
+//   writes as 0 in the tables it creates; so text is read here without an encoding, as bytes.
+// - It writes blob files for memos only, and aborts on reading any blob.
 #pragma once
 
 #include <string>
