@@ -123,10 +123,19 @@ int SlotWidth(const Column& column) {
 }
 
 std::vector<Column> AllKinds() {
-  return {{"Id", Kind::AutoInc},      {"Title", Kind::Alpha, 12}, {"Day", Kind::Date},
-          {"Small", Kind::Short},     {"Count", Kind::Long},      {"Price", Kind::Currency},
-          {"Ratio", Kind::Number},    {"Flag", Kind::Logical},    {"At", Kind::Time},
-          {"Stamp", Kind::Timestamp}, {"Amount", Kind::BCD, 2},   {"Raw", Kind::Bytes, 6}};
+  // Names with spaces, in Windows-1251 ("Цена") and of 25 characters, Paradox's longest.
+  return {{"Id", Kind::AutoInc},
+          {"Title of the game", Kind::Alpha, 12},
+          {"Day", Kind::Date},
+          {"Small", Kind::Short},
+          {"Count", Kind::Long},
+          {"\xD6\xE5\xED\xE0", Kind::Currency},
+          {"Ratio_of_twenty_five_char", Kind::Number},
+          {"Flag", Kind::Logical},
+          {"At", Kind::Time},
+          {"Stamp", Kind::Timestamp},
+          {"Amount", Kind::BCD, 2},
+          {"Raw", Kind::Bytes, 6}};
 }
 
 std::vector<Column> WideColumns() {
