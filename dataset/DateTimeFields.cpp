@@ -16,9 +16,7 @@ bool TDateTimeField::GetValue(TDateTime& value) const {
   if (DataType() == ftDateTime) {
     double ms = 0;
     if (!ReadFieldValue(*this, ms)) return false;
-    const double day = std::floor(ms / kMsPerDay);
-    value = TimeStampToDateTime(static_cast<std::int32_t>(day),
-                                static_cast<std::int32_t>(ms - day * kMsPerDay));
+    value = MsTimeStampToDateTime(ms);
     return true;
   }
   std::int32_t n = 0;

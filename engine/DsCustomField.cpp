@@ -139,12 +139,7 @@ TDateTime TDsCustomField::GetAsDateTime(const std::uint8_t* record) {
   const TDecoded d(*this, record);
   if (d.Blank()) return 0;
   if (t == ftDate) return TimeStampToDateTime(d.As<std::int32_t>(), 0);
-  const double ms = std::round(d.As<double>());
-  // Beyond year 9999 (or garbage) there is no date to give.
-  if (!(std::fabs(ms) < 3.2e17)) return 0;
-  const auto whole = static_cast<std::int64_t>(ms);
-  return TimeStampToDateTime(static_cast<std::int32_t>(whole / 86400000),
-                             static_cast<std::int32_t>(whole % 86400000));
+  return MsTimeStampToDateTime(d.As<double>());
 }
 
 bool TDsCustomField::IsBlank(const std::uint8_t* record) {

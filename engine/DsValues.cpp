@@ -220,6 +220,16 @@ TDateTime TimeStampToDateTime(std::int32_t day, std::int32_t msOfDay) {
   return day >= kDeltaDate ? whole + fraction : whole - fraction;
 }
 
+TDateTime MsTimeStampToDateTime(double ms) {
+  // 31 December 9999 ends before day 3652060.
+  constexpr double kLimit = 3652060.0 * kMsPerDay;
+  const double rounded = std::round(ms);
+  if (!(std::fabs(rounded) < kLimit)) return 0;
+  const auto whole = static_cast<std::int64_t>(rounded);
+  return TimeStampToDateTime(static_cast<std::int32_t>(whole / kMsPerDay),
+                             static_cast<std::int32_t>(whole % kMsPerDay));
+}
+
 void DateTimeToTimeStamp(TDateTime value, std::int32_t& day, std::int32_t& msOfDay) {
   if (!std::isfinite(value) || std::fabs(value) > 3.0e6) {
     day = 0;

@@ -29,6 +29,9 @@ bool CurrToBCD(double value, int places, std::uint8_t* bcd);
 constexpr std::int32_t kDeltaDate = 693594;  // day number of 30 December 1899
 TDateTime TimeStampToDateTime(std::int32_t day, std::int32_t msOfDay);
 void DateTimeToTimeStamp(TDateTime value, std::int32_t& day, std::int32_t& msOfDay);
+// A time stamp as tables store it, milliseconds whose whole days are the day number, rounded to
+// the millisecond; 0 for a value beyond year 9999 either way, or for what is not a number.
+TDateTime MsTimeStampToDateTime(double ms);
 // 0 for a date the calendar does not have, or a year outside 1..9999.
 std::int32_t EncodeDayNumber(int year, int month, int day);
 void DecodeDayNumber(std::int32_t dayNumber, int& year, int& month, int& day);

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "dataset/DsDatabase.h"
 #include "dataset/DsPdxTable.h"
+#include "engine/DsDbUtils.h"
 #include "engine/DsLocale.h"
 #include "engine/DsValues.h"
+#include "paradox/PdxField.h"
+#include "tests/support/PdxBytes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -85,6 +90,54 @@ TEST_F(CorpusFieldTest, DatesAndTimesAsValues) {
   EXPECT_EQ(table.FieldByName("A").AsInteger(), 1);
   EXPECT_EQ(table.FieldDefs()[0].Size, 2);
   EXPECT_EQ(table.FieldDefs()[0].Precision, 32);
+}
+
+// A time stamp slot as Paradox stores it: the flipped big-endian double of the milliseconds.
+std::vector<std::uint8_t> TimeStampSlot(double ms) {
+  std::vector<std::uint8_t> slot(8);
+  std::memcpy(slot.data(), &ms, 8);
+  EncodeFlippedDouble(slot.data());
+  return slot;
+}
+
+// The field object and the engine's own conversion read a time stamp alike, also one that no
+// calendar has (a damaged table): that gives 0, never an undefined conversion.
+TEST(TimeStampFieldTest, ReadsAsTheEngineDecodesIt) {
+  const double day2005 = EncodeDayNumber(2005, 1, 1);
+  struct Case {
+    double ms;
+    TDateTime expected;
+  } cases[] = {
+      {day2005 * 86400000 + 45000000, day2005 - kDeltaDate + 45000000.0 / 86400000},
+      {day2005 * 86400000 + 0.6, day2005 - kDeltaDate + 1.0 / 86400000},  // to the millisecond
+      {3652059.0 * 86400000, 3652059 - kDeltaDate},                       // 31 December 9999
+      {3652060.0 * 86400000, 0},
+      {1e16, 0},
+      {-1e16, 0},
+      {1e300, 0},
+      {std::numeric_limits<double>::infinity(), 0},
+  };
+  testsupport::TempDir dir;
+  testsupport::PdxTableSpec layout;
+  layout.fields = {{pxfTimestamp, 8, "Stamp"}};
+  layout.blocks.emplace_back();
+  for (const Case& c : cases)
+    layout.blocks.back().records.push_back(testsupport::PdxRecord(layout, {TimeStampSlot(c.ms)}));
+  testsupport::WriteFileBytes(dir.file("stamps.db"), testsupport::PdxBuildTable(layout));
+  TDsDatabase db;
+  db.SetDatabaseName(dir.path().string());
+  TDsPdxTable table;
+  table.SetDatabase(&db);
+  table.SetTableName("stamps");
+  table.SetReadOnly(true);
+  table.Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    ASSERT_FALSE(table.Eof());
+    EXPECT_DOUBLE_EQ(table.FieldByName("Stamp").AsDateTime(), c.expected);
+    EXPECT_DOUBLE_EQ(MsTimeStampToDateTime(c.ms), c.expected);
+    table.Next();
+  }
 }
 
 }  // namespace
