@@ -126,7 +126,7 @@ void TFloatField::SetAsString(const std::string& value) {
 
 std::string TCurrencyField::AsString() const {
   double v = 0;
-  return GetValue(v) ? CurrToStr(std::llround(v * 10000)) : std::string();
+  return GetValue(v) ? CurrencyToStr(v) : std::string();
 }
 
 // --- BCD ---

@@ -119,13 +119,8 @@ std::string TDsCustomField::GetAsString(const std::uint8_t* record) {
       return BooleanToText(d.As<std::uint16_t>() != 0);
     case ftFloat:
       return FloatToStr(d.As<double>());
-    case ftCurrency: {
-      // A currency shows at most 4 decimals; a value too large for a count of ten-thousandths
-      // is shown in full rather than wrapped.
-      const double scaled = std::round(d.As<double>() * 10000);
-      if (!(std::fabs(scaled) < 9.2e18)) return FloatToStr(d.As<double>());
-      return CurrToStr(static_cast<std::int64_t>(scaled));
-    }
+    case ftCurrency:
+      return CurrencyToStr(d.As<double>());
     case ftBCD:
       return FloatToStr(static_cast<double>(BCDValue(d)) / 10000);
     default:

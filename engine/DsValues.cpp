@@ -139,6 +139,12 @@ std::string CurrToStr(std::int64_t tenThousandths) {
   return out;
 }
 
+std::string CurrencyToStr(double value) {
+  const double scaled = std::round(value * 10000);
+  if (!(std::fabs(scaled) < 9.2e18)) return FloatToStr(value);
+  return CurrToStr(static_cast<std::int64_t>(scaled));
+}
+
 std::string IntToStr(std::int64_t value) {
   return (value < 0 ? "-" : "") + UnsignedToStr(Magnitude(value));
 }

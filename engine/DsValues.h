@@ -12,6 +12,9 @@
 std::string FloatToStr(double value);
 // A count of ten-thousandths in general format with at most 4 decimals.
 std::string CurrToStr(std::int64_t tenThousandths);
+// A currency value so: rounded to ten-thousandths, or in full by FloatToStr when too large for
+// a count of them (or not a number).
+std::string CurrencyToStr(double value);
 std::string IntToStr(std::int64_t value);
 // A signed number with `separator` before its fraction and an optional exponent: the whole text
 // and nothing else (no blanks, no second sign, no "inf" or "nan"), at most 256 characters.

@@ -92,13 +92,38 @@ TEST_F(CorpusFieldTest, DatesAndTimesAsValues) {
   EXPECT_EQ(table.FieldDefs()[0].Precision, 32);
 }
 
-// A time stamp slot as Paradox stores it: the flipped big-endian double of the milliseconds.
-std::vector<std::uint8_t> TimeStampSlot(double ms) {
+// A number, currency or time stamp slot as Paradox stores it: the flipped big-endian double.
+std::vector<std::uint8_t> DoubleSlot(double value) {
   std::vector<std::uint8_t> slot(8);
-  std::memcpy(slot.data(), &ms, 8);
+  std::memcpy(slot.data(), &value, 8);
   EncodeFlippedDouble(slot.data());
   return slot;
 }
+
+// A table of one field of `type` holding one record per slot, opened read-only.
+class OneFieldTable {
+ public:
+  OneFieldTable(std::uint8_t type, const std::vector<std::vector<std::uint8_t>>& slots) {
+    testsupport::PdxTableSpec layout;
+    layout.fields = {{type, 8, "Value"}};
+    layout.blocks.emplace_back();
+    for (const auto& slot : slots)
+      layout.blocks.back().records.push_back(testsupport::PdxRecord(layout, {slot}));
+    testsupport::WriteFileBytes(dir_.file("values.db"), testsupport::PdxBuildTable(layout));
+    db_.SetDatabaseName(dir_.path().string());
+    table_.SetDatabase(&db_);
+    table_.SetTableName("values");
+    table_.SetReadOnly(true);
+    table_.Open();
+  }
+  TDsPdxTable& Table() { return table_; }
+  TField& Value() { return table_.FieldByName("Value"); }
+
+ private:
+  testsupport::TempDir dir_;
+  TDsDatabase db_;  // outlives the table, which unregisters from it
+  TDsPdxTable table_;
+};
 
 // The field object and the engine's own conversion read a time stamp alike, also one that no
 // calendar has (a damaged table): that gives 0, never an undefined conversion.
@@ -117,27 +142,39 @@ TEST(TimeStampFieldTest, ReadsAsTheEngineDecodesIt) {
       {1e300, 0},
       {std::numeric_limits<double>::infinity(), 0},
   };
-  testsupport::TempDir dir;
-  testsupport::PdxTableSpec layout;
-  layout.fields = {{pxfTimestamp, 8, "Stamp"}};
-  layout.blocks.emplace_back();
-  for (const Case& c : cases)
-    layout.blocks.back().records.push_back(testsupport::PdxRecord(layout, {TimeStampSlot(c.ms)}));
-  testsupport::WriteFileBytes(dir.file("stamps.db"), testsupport::PdxBuildTable(layout));
-  TDsDatabase db;
-  db.SetDatabaseName(dir.path().string());
-  TDsPdxTable table;
-  table.SetDatabase(&db);
-  table.SetTableName("stamps");
-  table.SetReadOnly(true);
-  table.Open();
+  std::vector<std::vector<std::uint8_t>> slots;
+  for (const Case& c : cases) slots.push_back(DoubleSlot(c.ms));
+  OneFieldTable stamps(pxfTimestamp, slots);
+  TDsPdxTable& table = stamps.Table();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ms);
     ASSERT_FALSE(table.Eof());
-    EXPECT_DOUBLE_EQ(table.FieldByName("Stamp").AsDateTime(), c.expected);
+    EXPECT_DOUBLE_EQ(stamps.Value().AsDateTime(), c.expected);
     EXPECT_DOUBLE_EQ(MsTimeStampToDateTime(c.ms), c.expected);
     table.Next();
   }
+}
+
+// The field object and the engine show a currency alike: four decimals at most, and a value too
+// large for a count of ten-thousandths in full rather than an unspecified number.
+TEST(CurrencyFieldTest, TextAsTheEngineShowsIt) {
+  TDsLocaleSettings s;
+  s.DecimalSeparator = '.';
+  const TDsLocaleSettings previous = TDsLocale::Install(s);
+  const std::pair<double, std::string> cases[] = {
+      {12.34567, "12.3457"},     {-0.5, "-0.5"}, {1e30, "1E30"}, {-1e19, "-1E19"},
+      {9e14, "900000000000000"},
+  };
+  std::vector<std::vector<std::uint8_t>> slots;
+  for (const auto& c : cases) slots.push_back(DoubleSlot(c.first));
+  OneFieldTable money(pxfCurrency, slots);
+  for (const auto& [value, text] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(money.Value().AsString(), text);
+    EXPECT_EQ(CurrencyToStr(value), text);
+    money.Table().Next();
+  }
+  TDsLocale::Install(previous);
 }
 
 }  // namespace
