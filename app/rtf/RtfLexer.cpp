@@ -14,14 +14,14 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+}  // namespace
+
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-}  // namespace
 
 Token Lexer::Next() {
   Token t;

@@ -28,6 +28,9 @@ struct Token {
   std::uint8_t byte = 0;
 };
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int HexValue(char c);
+
 class Lexer {
  public:
   explicit Lexer(std::string_view data) : data_(data) {}

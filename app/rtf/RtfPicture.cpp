@@ -2,26 +2,21 @@
 
 #include <algorithm>
 
+#include "app/rtf/RtfLexer.h"
+#include "app/rtf/RtfUnits.h"
+
 namespace rtf {
 
 namespace {
 
-int Nibble(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A shown side never exceeds this many pixels, whatever the file asks for.
 constexpr double kMaxSide = 16384.0;
-constexpr double kTwipsPerPixel = 15.0;
 
 }  // namespace
 
 void Picture::AddHex(std::string_view text) {
   for (char c : text) {
-    const int n = Nibble(c);
+    const int n = HexValue(c);
     if (n < 0) continue;  // blanks between the digits
     if (pendingNibble_ < 0) {
       pendingNibble_ = n;
@@ -48,14 +43,14 @@ QSizeF Picture::DisplaySize(QSize imageSize) const {
   double h = imageSize.height();
   if (w <= 0 || h <= 0) return {};
   if (widthGoal > 0 && heightGoal > 0) {
-    w = widthGoal / kTwipsPerPixel;
-    h = heightGoal / kTwipsPerPixel;
+    w = Pixels(widthGoal);
+    h = Pixels(heightGoal);
   } else if (widthGoal > 0) {
-    h *= widthGoal / kTwipsPerPixel / w;
-    w = widthGoal / kTwipsPerPixel;
+    h *= Pixels(widthGoal) / w;
+    w = Pixels(widthGoal);
   } else if (heightGoal > 0) {
-    w *= heightGoal / kTwipsPerPixel / h;
-    h = heightGoal / kTwipsPerPixel;
+    w *= Pixels(heightGoal) / h;
+    h = Pixels(heightGoal);
   }
   if (scaleX > 0) w = w * scaleX / 100.0;
   if (scaleY > 0) h = h * scaleY / 100.0;
