@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "engine/DsConsts.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxField.h"
@@ -61,6 +63,12 @@ std::vector<int> ScanIdsBackward(TPdxHandle* cursor) {
   while (PdxGetPriorRecord(cursor, image.data(), nullptr) == ecOk)
     ids.push_back(IdOf(image.data()));
   return ids;
+}
+
+std::string TestName(std::string description) {
+  for (char& c : description)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return description;
 }
 
 }  // namespace pdxtest

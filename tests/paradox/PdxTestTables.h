@@ -36,4 +36,7 @@ std::vector<int> ScanIds(TPdxHandle* cursor);
 // The ids of a backward scan from the last record.
 std::vector<int> ScanIdsBackward(TPdxHandle* cursor);
 
+// A description as a parameterised test's name: what is not a letter or digit becomes "_".
+std::string TestName(std::string description);
+
 }  // namespace pdxtest

@@ -10,6 +10,7 @@
 #include "engine/DsTypes.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
+#include "tests/paradox/PdxTestTables.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -20,10 +21,7 @@ struct CorpusTable {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<CorpusTable>& info) {
-  std::string name = info.param.path;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return pdxtest::TestName(info.param.path);
 }
 
 class CorpusOpen : public ::testing::TestWithParam<CorpusTable> {};

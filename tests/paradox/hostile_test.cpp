@@ -91,12 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The file ends inside the name list, though the header claims 2048 bytes.
                       HostileHeader{"names past the file's end",
                                     [](PdxTableSpec& s) { NamesWithoutNul(s); }, 400}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    [](const auto& info) { return pdxtest::TestName(info.param.what); });
 
 // --- chain faults ---------------------------------------------------------------------------
 
@@ -174,12 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PdxTableSpec& s) { s.blocks[1].offsetField = 32767; }},
         ChainFault{"offset field below an empty block's",
                    [](PdxTableSpec& s) { s.blocks[1].offsetField = -kRecordSize - 1; }}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    [](const auto& info) { return pdxtest::TestName(info.param.what); });
 
 TEST(HostileChainBackward, PriorLinksOutsideTheFileOrInALoopEndTheWalk) {
   const std::vector<std::function<void(PdxTableSpec&)>> faults = {
