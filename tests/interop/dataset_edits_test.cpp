@@ -24,14 +24,14 @@ namespace {
 
 using testsupport::TempDir;
 
-constexpr double kMsPerDay = 86400000.0;
+constexpr std::int64_t kMsPerDay = 86400000;
 
 // A day number and milliseconds of the day as a date-time: days counted from 30 December 1899
 // (pxlib's calendar places it), the time of day added after it and taken away before it.
 TDateTime DateTimeOf(std::int64_t day, std::int64_t ms) {
   static const long kDayZero = PxMakeDate(1899, 12, 30);
   const double whole = static_cast<double>(day - kDayZero);
-  const double fraction = static_cast<double>(ms) / kMsPerDay;
+  const double fraction = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
   return day >= kDayZero ? whole + fraction : whole - fraction;
 }
 
@@ -70,7 +70,7 @@ void SetRow(TDsPdxTable& table, const std::vector<Column>& columns, const Row& r
         break;
       case Kind::Timestamp: {
         const auto ms = static_cast<std::int64_t>(std::get<double>(value));
-        field.SetAsDateTime(DateTimeOf(ms / 86400000, ms % 86400000));
+        field.SetAsDateTime(DateTimeOf(ms / kMsPerDay, ms % kMsPerDay));
         break;
       }
       case Kind::Currency:
@@ -89,7 +89,7 @@ Row Sample(const std::vector<Column>& columns, int n) {
   Row row = SampleRow(columns, n);
   for (std::size_t c = 0; c < columns.size(); ++c)
     if (columns[c].kind == Kind::Time && row[c])
-      row[c] = std::get<std::int64_t>(*row[c]) % 86400000;
+      row[c] = std::get<std::int64_t>(*row[c]) % kMsPerDay;
   return row;
 }
 
