@@ -1,0 +1,692 @@
+// An independent check of the filter language: expressions over a small table with a field of
+// every kind, each with the value that the language's rules give, written down from the rules
+// and not from the parser. Each case carries the rule it relies on, shown when it fails.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FilterFixture.h"
+#include "filter/DsDbParser.h"
+#include "filter/DsFilterOptions.h"
+#include "filter/DsMathErrors.h"
+#include "paradox/PdxField.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace filtertest;
+
+// What an evaluation gives: a value kind, or one of the floating-point faults.
+enum TExpect : std::uint8_t {
+  kNone,
+  kS,
+  kB,
+  kI,
+  kF,
+  kD,
+  kT,
+  kDT,
+  kNull,
+  kZeroDivide,
+  kInvalidOp,
+  kOverflow
+};
+
+const char* ExpectName(TExpect e) {
+  static constexpr const char* kNames[] = {"invalid", "string",      "boolean",    "integer",
+                                           "float",   "date",        "time",       "datetime",
+                                           "null",    "zero divide", "invalid op", "overflow"};
+  return kNames[e];
+}
+
+TExpect KindOf(TDsTokenKind kind) {
+  switch (kind) {
+    case tkString:
+      return kS;
+    case tkBoolean:
+      return kB;
+    case tkInteger:
+      return kI;
+    case tkFloat:
+      return kF;
+    case tkDate:
+      return kD;
+    case tkTime:
+      return kT;
+    case tkDateTime:
+      return kDT;
+    case tkNull:
+      return kNull;
+    default:
+      return kNone;
+  }
+}
+
+struct TOutcome {
+  TExpect Kind = kNone;
+  TDsToken Value;
+};
+
+TOutcome EvaluateText(TDsDbParser& parser, const std::string& text, std::uint8_t options) {
+  parser.SetText(text);
+  parser.SetOptions(options);
+  TOutcome out;
+  try {
+    out.Value = parser.EvaluateValue();
+    out.Kind = KindOf(out.Value.Kind);
+  } catch (const EZeroDivide&) {
+    out.Kind = kZeroDivide;
+  } catch (const EInvalidOp&) {
+    out.Kind = kInvalidOp;
+  } catch (const EOverflow&) {
+    out.Kind = kOverflow;
+  }
+  return out;
+}
+
+struct TAuditCase {
+  const char* Expr;
+  int Record;  // from 1
+  std::uint8_t Options;
+  TExpect Kind;
+  double Number;     // booleans 0/1, integers, floats, day numbers
+  const char* Text;  // strings
+  const char* Rule;  // the rule the expectation rests on
+};
+
+// Compares an outcome with the expectation; an empty answer means they agree.
+std::string Disagreement(const TOutcome& got, TExpect kind, double number, std::string_view text) {
+  const std::string actual = got.Kind >= kZeroDivide ? ExpectName(got.Kind) : Describe(got.Value);
+  if (got.Kind != kind) return std::string("expected ") + ExpectName(kind) + ", got " + actual;
+  const TDsToken& v = got.Value;
+  switch (kind) {
+    case kB:
+      if (v.Boolean != (number != 0))
+        return "expected " + std::string(number != 0 ? "true" : "false") + ", got " + actual;
+      break;
+    case kI:
+      if (v.Integer != static_cast<std::int32_t>(number))
+        return "expected int " + std::to_string(static_cast<std::int64_t>(number)) + ", got " +
+               actual;
+      break;
+    case kF:
+    case kD:
+    case kT:
+    case kDT:
+      if (std::fabs(v.Float - number) > 1e-9 * std::fmax(1.0, std::fabs(number)))
+        return "expected " + std::to_string(number) + ", got " + actual;
+      break;
+    case kS:
+      if (v.Str() != text) return "expected '" + std::string(text) + "', got " + actual;
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
+// Day numbers of the stored form (1 January of year 1 is day 1) and the platform's numbering.
+constexpr std::int32_t kDay0 = 693594;                               // 30 December 1899
+constexpr std::int32_t kDay = kDay0 + 46377;                         // 21 December 2026
+constexpr std::int32_t kOldDay = kDay0 - 36522;                      // 1 January 1800
+constexpr std::int32_t kTimeMs = (13 * 3600 + 45 * 60 + 30) * 1000;  // 13:45:30
+
+double StampMs(std::int32_t day, std::int32_t ms) {
+  return static_cast<double>(day) * 86400000.0 + ms;
+}
+
+// The decoded BCD form: precision 32, sign and places, 32 digits right-aligned.
+std::vector<std::uint8_t> Bcd(std::int64_t scaled, int places) {
+  std::vector<std::uint8_t> b(18, 0);
+  b[0] = 32;
+  b[1] = static_cast<std::uint8_t>(places | (scaled < 0 ? 0x80 : 0));
+  std::uint64_t v = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
+  for (int nibble = 31; nibble >= 0 && v != 0; --nibble, v /= 10) {
+    const std::uint8_t d = static_cast<std::uint8_t>(v % 10);
+    b[2 + nibble / 2] |= nibble % 2 == 0 ? static_cast<std::uint8_t>(d << 4) : d;
+  }
+  return b;
+}
+
+std::vector<std::uint8_t> Raw(std::string text, std::size_t size) {
+  text.resize(size, '\0');
+  return {text.begin(), text.end()};
+}
+
+const std::vector<TColumn> kColumns = {
+    {"Name", pxfAlpha, 20},    {"Text", pxfAlpha, 20},       {"Small", pxfShort, 2},
+    {"Num", pxfLong, 4},       {"Id", pxfAutoInc, 4},        {"Price", pxfNumber, 8},
+    {"Cost", pxfCurrency, 8},  {"Amount", pxfBCD, 2},        {"Flag", pxfLogical, 1},
+    {"Day", pxfDate, 4},       {"Tm", pxfTime, 4},           {"Stamp", pxfTimestamp, 8},
+    {"Memo", pxfMemoBlob, 20}, {"Unit price", pxfNumber, 8}, {"\xD6\xE5\xED\xE0", pxfLong, 4},
+};
+
+const std::vector<TRow>& Rows() {
+  static const std::vector<TRow> rows = {
+      {std::string("abc"), std::string("12.5"), std::int16_t{7}, std::int32_t{3}, std::int32_t{1},
+       2.5, 12.34, Bcd(1025, 2), true, kDay, std::int32_t{kTimeMs}, StampMs(kDay, kTimeMs),
+       Raw("memo text", 20), 150.0, std::int32_t{42}},
+      {{}, {}, {}, {}, std::int32_t{2}},
+      {std::string("  "), std::string("abc"), std::int16_t{-5}, std::int32_t{2147483647},
+       std::int32_t{3}, -2.7, -0.5, Bcd(-350, 2), false, kDay0, std::int32_t{0}, StampMs(kDay0, 0)},
+      {std::string("ABC"),
+       std::string(" 12"),
+       std::int16_t{1},
+       std::int32_t{-1},
+       std::int32_t{4},
+       0.0,
+       {},
+       {},
+       {},
+       kOldDay,
+       {},
+       StampMs(kOldDay, 6 * 3600000)},
+  };
+  return rows;
+}
+
+TDsLocaleSettings AuditLocale() {
+  TDsLocaleSettings s = TLocaleScope::Defaults();
+  s.ShortTimeFormat = "hh:nn:ss";
+  return s;
+}
+
+class FilterAudit : public ::testing::Test {
+ protected:
+  FilterAudit() : locale_(AuditLocale()) {
+    table_ = TFlatTable::Make(dir_.file("audit.tbl"), kColumns, Rows());
+  }
+
+  // Evaluates every case on its record and reports each disagreement with its rule.
+  void Check(const std::vector<TAuditCase>& cases) {
+    TDsDbParser parser(table_.get());
+    for (const TAuditCase& c : cases) {
+      table_->ReadRecord(c.Record);
+      const std::string why =
+          Disagreement(EvaluateText(parser, c.Expr, c.Options), c.Kind, c.Number, c.Text);
+      EXPECT_TRUE(why.empty()) << "«" << c.Expr << "» on record " << c.Record << " with options "
+                               << int(c.Options) << ": " << why << " (" << c.Rule << ")";
+    }
+  }
+
+  TLocaleScope locale_;
+  testsupport::TempDir dir_;
+  std::unique_ptr<TFlatTable> table_;
+};
+
+TEST_F(FilterAudit, ExpressionsOverRecords) {
+  Check({
+      // expression, record, options, expected kind, number, text, wording relied on
+      // Names and NULL
+      {"Num=3", 1, 0, kB, 1, "", "Field names in a filter are matched without regard to case"},
+      {"NUM = 3", 1, 0, kB, 1, "", "«firm=3» and «FIRM = 3» tokenise alike"},
+      {"num=4", 1, 0, kB, 0, "", "holding 4: FALSE"},
+      {"Num=3", 2, 0, kB, 0, "",
+       "blank: \"=\" with NULL on the left and 3 on the right gives FALSE"},
+      {"Num>0", 2, 0, kNone, 0, "", "NULL \">\" 0 is invalid"},
+      {"Num<>3", 2, 0, kB, 1, "", "\"<>\" gives FALSE when the right is NULL, else TRUE"},
+      {"Num=NULL", 2, 0, kB, 1, "", "\"=\" gives TRUE when the right is NULL"},
+      {"Num=NULL", 1, 0, kNone, 0, "",
+       "integer | NULL: \"<>\" gives TRUE; every other operator is invalid"},
+      {"Num<>NULL", 1, 0, kB, 1, "", "integer | NULL: \"<>\" gives TRUE"},
+      {"NULL=NULL", 1, 0, kB, 1, "", "NULL | any value"},
+      {"NULL<>NULL", 1, 0, kB, 0, "", "NULL | any value"},
+      {"NULL=nosuch", 1, 0, kB, 0, "", "NULL | any value (the invalid value included)"},
+      {"NULL<>nosuch", 1, 0, kB, 1, "", "NULL | any value (the invalid value included)"},
+      {"Name=nosuch", 2, 0, kB, 0, "", "except as the right operand of a NULL comparison"},
+      {"Name=nosuch", 1, 0, kNone, 0, "", "an invalid operand therefore makes the result invalid"},
+      {"nosuch=NULL", 1, 0, kNone, 0, "", "an invalid operand therefore makes the result invalid"},
+      {"NULL>1", 1, 0, kNone, 0, "", "every other operator is invalid"},
+      {"NULL+1", 1, 0, kNone, 0, "", "every other operator is invalid"},
+      {"1=NULL", 1, 0, kNone, 0, "", "integer | NULL: every other operator is invalid"},
+      {"1<>NULL", 1, 0, kB, 1, "", "integer | NULL: \"<>\" gives TRUE"},
+      {"'abc'=NULL", 1, 0, kB, 0, "", "\"=\" gives TRUE when the string is empty"},
+      {"''=NULL", 1, 0, kB, 1, "", "\"=\" gives TRUE when the string is empty"},
+      {"'abc'<>NULL", 1, 0, kB, 1, "", "\"<>\" gives TRUE when it is not"},
+      {"''<>NULL", 1, 0, kB, 0, "", "\"<>\" gives TRUE when it is not"},
+      {"'abc'>NULL", 1, 0, kNone, 0, "", "string | NULL lists only = and <>"},
+      {"TRUE=NULL", 1, 0, kNone, 0, "", "boolean | NULL: every other operator is invalid"},
+      {"TRUE<>NULL", 1, 0, kB, 1, "", "boolean | NULL: \"<>\" gives TRUE"},
+      {"Day<>NULL", 1, 0, kB, 1, "", "date | NULL: \"<>\" gives TRUE"},
+      {"Day=NULL", 1, 0, kNone, 0, "", "date | NULL: every other operator is invalid"},
+      {"Name=NULL", 2, 0, kB, 1, "", "«name=NULL» is TRUE for a blank field"},
+      {"TRIM(Name)=NULL", 3, 0, kB, 1, "",
+       "«TRIM(name)=NULL» is TRUE for a field holding only blanks"},
+      {"Name=''", 2, 2, kB, 0, "", "a blank field is NULL, and NULL = '' is FALSE"},
+      {"TRIM(Name)=''", 3, 2, kB, 1, "",
+       "with foNoPartialCompare it matches an empty string value"},
+      {"TRIM(Name)=''", 3, 0, kB, 0, "", "«name=''» never matches in pattern mode"},
+      // Signs
+      {"Small=-5", 3, 0, kB, 1, "", "«a=-5» compares with -5"},
+      {"Small = -5", 3, 0, kNone, 0, "",
+       "«a = -5» yields a tkMinus token ... evaluates to the invalid value"},
+      {"-5=Small", 3, 0, kB, 1, "", "«-5=x» starts with -5"},
+      {" -5=Small", 3, 0, kNone, 0, "", "no token when it stands at position 1"},
+      {"Small>-6", 3, 0, kB, 1, "", "«range>-1» compares with -1"},
+      {"Small<-4", 3, 0, kB, 1, "", "right after \"<\""},
+      {"Small<>-5", 3, 0, kB, 0, "", "right after \">\" of \"<>\""},
+      {"Small>=-5", 3, 0, kB, 1, "", "right after \"=\""},
+      {"Small<=-6", 3, 0, kB, 0, "", "right after \"=\""},
+      {"Num=-Num", 1, 0, kB, 1, "", "«x=-y»: the minus after \"=\" is dropped"},
+      {"Small=-Small", 3, 0, kB, 1, "", "«x=-y»: the minus after \"=\" is dropped"},
+      {"Small=- 5", 3, 0, kB, 0, "", "negated only when the number stands right after the \"-\""},
+      {"-1", 1, 0, kI, -1, "", "the number is negated when it starts at position 2"},
+      {"-1.5", 1, 0, kF, -1.5, "", "the number is negated when it starts at position 2"},
+      {"5-3-1", 1, 0, kI, 1, "", "left-associative"},
+      {"1-2", 1, 0, kI, -1, "", "otherwise tkMinus"},
+      {"3 - -1", 1, 0, kNone, 0, "", "\"-\" in the place of an operand gives the invalid value"},
+      // Precedence
+      {"2+3*4", 1, 0, kI, 14, "", "\"*\" and \"/\" bind tighter"},
+      {"(2+3)*4", 1, 0, kI, 20, "", "parentheses"},
+      {"2*3+4", 1, 0, kI, 10, "", "\"*\" binds tighter"},
+      {"10-2*3", 1, 0, kI, 4, "", "\"*\" binds tighter"},
+      {"8/4/2", 1, 0, kF, 1, "", "left-associative; \"/\" gives the float quotient"},
+      {"8/4", 1, 0, kF, 2, "", "\"/\" gives the float quotient"},
+      {"3/2", 1, 0, kF, 1.5, "", "«3/2» gives 1.5"},
+      {"3*2", 1, 0, kI, 6, "", "«3*2» gives the integer 6"},
+      {"2.5*2", 1, 0, kF, 5, "", "integer and float give a float"},
+      {"1+2.5", 1, 0, kF, 3.5, "", "integer and float give a float"},
+      {"7/2*2", 1, 0, kF, 7, "", "left-associative"},
+      {"2*1.5", 1, 0, kF, 3, "", "integer and float give a float"},
+      {"1+2=3", 1, 0, kB, 1, "", "apply strictly from left to right"},
+      {"3=1+2", 1, 0, kNone, 0, "",
+       "apply strictly from left to right: (3=1)+2, boolean with integer"},
+      {"6=2*3", 1, 0, kB, 1, "", "\"*\" binds tighter than every other operator"},
+      {"1=1=TRUE", 1, 0, kB, 1, "", "apply strictly from left to right"},
+      {"1<2<3", 1, 0, kNone, 0, "", "apply strictly from left to right"},
+      {"1=1 AND 2=2", 1, 0, kNone, 0, "", "«a=1 AND b=2» means ((a=1) AND b)=2"},
+      {"Num=3 AND Small=7", 1, 0, kNone, 0, "", "«a=1 AND b=2» means ((a=1) AND b)=2"},
+      {"(Num=3)AND(Small=7)", 1, 0, kB, 1, "", "«(a=1)AND(b=2)»"},
+      {"(Num=3)AND(Small=8)", 1, 0, kB, 0, "", "logical operations"},
+      {"(Num=4)OR(Small=7)", 1, 0, kB, 1, "", "logical operations"},
+      {"(Num=3)XOR(Small=7)", 1, 0, kB, 0, "", "logical operations"},
+      {"(Num=3) and (Small=7)", 1, 0, kB, 1, "", "KeywordKind ... without regard to case"},
+      {"(Num=3) AnD (Small=7)", 1, 0, kB, 1, "", "KeywordKind ... without regard to case"},
+      {"1+1", 1, 0, kI, 2, "", "a text that evaluates to a number"},
+      // Integers and numbers
+      {"2147483647+1", 1, 0, kI, -2147483648.0, "", "«2147483647+1» gives -2147483648"},
+      {"65536*65536", 1, 0, kI, 0, "", "wrapping around at 32 bits"},
+      {"2147483647*2", 1, 0, kI, -2, "", "wrapping around at 32 bits"},
+      {"0-2147483647-2", 1, 0, kI, 2147483647, "", "wrapping around at 32 bits"},
+      {"Num+1", 3, 0, kI, -2147483648.0, "", "wrapping around at 32 bits"},
+      {"2147483647", 1, 0, kI, 2147483647, "", "32-bit signed"},
+      {"2147483648", 1, 0, kNone, 0, "",
+       "an integer beyond the 32-bit range becomes a tkNone token"},
+      {"Num=2147483648", 3, 0, kNone, 0, "",
+       "an integer beyond the 32-bit range becomes a tkNone token"},
+      {"1.2.3", 1, 0, kNone, 0, "", "«1.2.3» is a tkNone token"},
+      {"Price=1.2.3", 1, 0, kNone, 0, "", "two dots"},
+      {"1.5", 1, 0, kF, 1.5, "", "a number with a \".\" ... tkFloat"},
+      {"007", 1, 0, kI, 7, "", "decimal integer"},
+      {"1.50=1.5", 1, 0, kB, 1, "", "decimal fraction"},
+      {"Num=.3", 1, 0, kB, 1, "", "«x=.5» compares x with the integer 5"},
+      {".5", 1, 0, kI, 5, "", "a \".\" outside a number is skipped"},
+      {"1e5", 1, 0, kI, 1, "", "«1e5» reads as the integer 1 followed by the word «e5»"},
+      // Ends of the reading and parentheses
+      {"Num=3 xyz", 1, 0, kB, 1, "", "«firm=3 xyz» evaluates as firm=3"},
+      {"Num=3 5", 1, 0, kNone, 0, "",
+       "When the token at Position is not tkNone, tkRightParen or tkComma, left becomes the "
+       "invalid value"},
+      {"Num=4) OR Num=3", 1, 0, kB, 0, "", "«firm=3) OR firm=4» evaluates as firm=3"},
+      {"Num=3, garbage", 1, 0, kB, 1, "", "Tokens after a tkRightParen or tkComma ... are ignored"},
+      {"(Num=3", 1, 0, kNone, 0, "",
+       "when the token now at Position is not tkRightParen, the value is invalid"},
+      {"((Num=3))", 1, 0, kB, 1, "", "parentheses"},
+      {"(Num=3))", 1, 0, kB, 1, "", "Tokens after a tkRightParen ... are ignored"},
+      {"()", 1, 0, kNone, 0, "", "a right parenthesis: the invalid value"},
+      {"", 1, 0, kNone, 0, "", "an empty text reads the closing tkNone as the invalid value"},
+      {"Num=", 1, 0, kNone, 0, "", "a text that ends in an operator, such as \"firm=\""},
+      {"=3", 1, 0, kNone, 0, "", "an operator: the invalid value"},
+      {"Num==3", 1, 0, kNone, 0, "", "an operator: the invalid value"},
+      {"(", 1, 0, kNone, 0, "", "unbalanced parenthesis"},
+      {")", 1, 0, kNone, 0, "", "a right parenthesis: the invalid value"},
+      // Skipped characters
+      {"Num=3;", 1, 0, kB, 1, "", "skipped: \";\""},
+      {"[Num]=3", 1, 0, kB, 1, "", "skipped: \"[\" and \"]\""},
+      {"\"Num\"=3", 1, 0, kB, 1, "", "skipped: double quotes"},
+      {"Num\t=\n3", 1, 0, kB, 1, "", "skipped: blanks, tabs and line breaks"},
+      {"Num:=3", 1, 0, kB, 1, "", "skipped: \":\""},
+      {"Num?=3", 1, 0, kB, 1, "", "skipped: \"?\""},
+      {"Num%=3", 1, 0, kB, 1, "", "anything else: skipped without a token"},
+      {"!Num=3", 1, 0, kB, 1, "", "a lone \"!\" is skipped"},
+      {"Num=!3", 1, 0, kB, 1, "", "a lone \"!\" is skipped"},
+      {"Num!=3", 1, 0, kB, 0, "", "\"!=\" gives tkNotEqual"},
+      {"Num!=4", 1, 0, kB, 1, "", "\"!=\" gives tkNotEqual"},
+      {"Num=3 & Small=7", 1, 0, kNone, 0, "",
+       "\"&\" is skipped, so a field follows the expression"},
+      {"\xD6\xE5\xED\xE0=42", 1, 0, kNone, 0, "",
+       "every character above 127 (Cyrillic letters included) is skipped"},
+      {"\xD6num=3", 1, 0, kB, 1, "", "characters above 127 separate tokens but mean nothing"},
+      {"Name=\"abc\"", 1, 0, kNone, 0, "", "Double quotes do not delimit strings"},
+      // Words, booleans, logic
+      {"TRUE", 1, 0, kB, 1, "", "\"TRUE\": tkBoolean true"},
+      {"false", 1, 0, kB, 0, "", "without regard to case"},
+      {"null", 1, 0, kNull, 0, "", "\"NULL\": tkNull"},
+      {"True AND tRuE", 1, 0, kB, 1, "", "without regard to case"},
+      {"TRUE=FALSE", 1, 0, kB, 0, "", "comparisons with FALSE < TRUE"},
+      {"TRUE>FALSE", 1, 0, kB, 1, "", "comparisons with FALSE < TRUE"},
+      {"FALSE<TRUE", 1, 0, kB, 1, "", "comparisons with FALSE < TRUE"},
+      {"TRUE>=TRUE", 1, 0, kB, 1, "", "comparisons with FALSE < TRUE"},
+      {"FALSE<>TRUE", 1, 0, kB, 1, "", "comparisons with FALSE < TRUE"},
+      {"FALSE<=FALSE", 1, 0, kB, 1, "", "comparisons with FALSE < TRUE"},
+      {"TRUE AND FALSE", 1, 0, kB, 0, "", "logical operations"},
+      {"TRUE OR FALSE", 1, 0, kB, 1, "", "logical operations"},
+      {"TRUE XOR TRUE", 1, 0, kB, 0, "", "logical operations"},
+      {"TRUE XOR FALSE", 1, 0, kB, 1, "", "logical operations"},
+      {"FALSE OR FALSE", 1, 0, kB, 0, "", "logical operations"},
+      {"TRUE AND 1", 1, 0, kNone, 0, "", "«TRUE AND 1» is invalid"},
+      {"TRUE AND (1=1)", 1, 0, kB, 1, "", "«TRUE AND (1=1)» is TRUE"},
+      {"TRUE AND NULL", 1, 0, kNone, 0, "", "boolean | NULL: every other operator is invalid"},
+      {"NULL AND TRUE", 1, 0, kNone, 0, "", "NULL | any: every other operator is invalid"},
+      {"NULL OR TRUE", 1, 0, kNone, 0, "", "NULL | any: every other operator is invalid"},
+      {"NOT TRUE", 1, 0, kNone, 0, "", "\"NOT\" gives the invalid value in every position"},
+      {"TRUE AND NOT FALSE", 1, 0, kNone, 0, "",
+       "\"NOT\" gives the invalid value in every position"},
+      {"TRUE NOT FALSE", 1, 0, kNone, 0, "", "\"NOT\" is never applied"},
+      {"NOT (Num=3)", 1, 0, kNone, 0, "", "«NOT (a=1)» evaluates to the invalid value"},
+      {"Flag", 1, 0, kB, 1, "", "ftBoolean: tkBoolean"},
+      {"Flag=TRUE", 1, 0, kB, 1, "", "boolean | boolean comparisons"},
+      {"Flag", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Flag AND TRUE", 3, 0, kB, 0, "", "logical operations"},
+      {"Flag=1", 1, 0, kNone, 0, "", "boolean with integer ... invalid"},
+      {"AND", 1, 0, kNone, 0, "", "an operator in the place of an operand: invalid"},
+      {"1 AND 1", 1, 0, kNone, 0, "", "integer | integer lists no AND"},
+      {"'a' AND 'b'", 1, 0, kNone, 0, "", "string | string lists no AND"},
+      {"1 OR 2", 1, 0, kNone, 0, "", "integer | integer lists no OR"},
+      {"_x", 1, 0, kNone, 0, "", "a word that names nothing"},
+      {"$5", 1, 0, kNone, 0, "", "\"$\" starts a word"},
+      {"Num3", 1, 0, kNone, 0, "", "digits continue a word"},
+      // Field values by kind
+      {"Name", 1, 0, kS, 0, "abc", "ftString: tkString"},
+      {"Small", 1, 0, kI, 7, "", "ftSmallint: tkInteger"},
+      {"Num", 1, 0, kI, 3, "", "ftInteger: tkInteger"},
+      {"Id", 1, 0, kI, 1, "", "ftAutoInc: tkInteger"},
+      {"Id", 2, 0, kI, 2, "", "ftAutoInc: tkInteger"},
+      {"Price", 1, 0, kF, 2.5, "", "ftFloat: tkFloat"},
+      {"Cost", 1, 0, kF, 12.34, "", "ftCurrency: tkFloat"},
+      {"Amount", 1, 0, kF, 10.25, "", "ftBCD: tkFloat"},
+      {"Day", 1, 0, kD, 46377, "", "ftDate: tkDate"},
+      {"Stamp", 1, 0, kDT, 46377.57326388889, "", "ftDateTime: tkDateTime"},
+      {"Tm", 1, 0, kT, 0.5732638888888889, "",
+       "ftTime: tkTime (a time of day as a fraction of a day)"},
+      {"Memo", 1, 0, kNone, 0, "", "any other type (bytes, blobs, memos, graphics): tkNone"},
+      {"Name", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Small", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Num", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Price", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Cost", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Amount", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Day", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Tm", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Stamp", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Memo", 2, 0, kNull, 0, "", "tkNull when the field is blank"},
+      {"Name", 3, 0, kS, 0, "  ", "trailing blanks included"},
+      {"Price", 3, 0, kF, -2.7, "", "ftFloat: tkFloat"},
+      {"Amount", 3, 0, kF, -3.5, "", "ftBCD: tkFloat"},
+      {"Day", 3, 0, kD, 0, "", "30 December 1899 is day 0"},
+      {"Tm", 3, 0, kT, 0, "", "midnight, not blank"},
+      {"Stamp", 4, 0, kDT, -36522.25, "", "date-time numbering before 1899"},
+      {"Day", 4, 0, kD, -36522, "", "date numbering before 1899"},
+      // FIELD
+      {"FIELD('Num')", 1, 0, kI, 3, "", "FIELD(name): the value of the table's field of that name"},
+      {"FIELD('nUM')", 1, 0, kI, 3, "", "without regard to case"},
+      {"FIELD('Num')", 2, 0, kI, 0, "", "without the blank test: 0"},
+      {"FIELD('Name')", 2, 0, kS, 0, "", "without the blank test: an empty string"},
+      {"FIELD('Flag')", 2, 0, kB, 0, "", "without the blank test: FALSE"},
+      {"FIELD('Price')", 2, 0, kF, 0, "", "without the blank test: 0.0"},
+      {"FIELD('Day')", 2, 0, kD, 0, "", "a blank field gives what its accessor gives"},
+      {"FIELD('Unit price')>100", 1, 0, kB, 1, "", "«FIELD('Unit price')>100»"},
+      {"FIELD('unit PRICE')=150", 1, 0, kB, 1, "", "without regard to case"},
+      {"FIELD('\xD6\xE5\xED\xE0')=42", 1, 0, kB, 1, "", "a name with Cyrillic letters"},
+      {"FIELD('\xF6\xE5\xED\xE0')=42", 1, 0, kB, 1, "",
+       "first match in field order, without regard to case"},
+      {"FIELD('nosuch')", 1, 0, kNone, 0, "", "no such field: invalid"},
+      {"FIELD(1)", 1, 0, kNone, 0, "", "an argument of a kind other than the one listed"},
+      {"FIELD('Memo')", 1, 0, kNone, 0, "", "a field of another type: invalid"},
+      {"FIELD('Name')=NULL", 2, 0, kB, 1, "", "an empty string compared with NULL"},
+      {"FIELD('Name')=''", 2, 0, kB, 0, "", "«name=''» never matches in pattern mode"},
+      {"FIELD('Name')=''", 2, 2, kB, 1, "",
+       "with foNoPartialCompare it matches an empty string value"},
+      {"FIELD", 1, 0, kNone, 0, "", "Without a tkLeftParen after the name the value is invalid"},
+      {"FIELD('Num'", 1, 0, kNone, 0, "", "When the token after the last argument is tkRightParen"},
+      {"FIELD 'Num'", 1, 0, kNone, 0, "",
+       "Without a tkLeftParen after the name the value is invalid"},
+      // Numbers from fields
+      {"Price=2.5", 1, 0, kB, 1, "", "comparisons by numeric value"},
+      {"Price>2", 1, 0, kB, 1, "", "comparisons by numeric value"},
+      {"Price<3", 1, 0, kB, 1, "", "comparisons by numeric value"},
+      {"Price>=2.5", 1, 0, kB, 1, "", "comparisons by numeric value"},
+      {"Price<=2.4", 1, 0, kB, 0, "", "comparisons by numeric value"},
+      {"Price<>2.5", 1, 0, kB, 0, "", "comparisons by numeric value"},
+      {"Cost=12.34", 1, 0, kB, 1, "", "ftCurrency: GetAsFloat"},
+      {"Amount=10.25", 1, 0, kB, 1, "", "ftBCD: GetAsFloat"},
+      {"Amount<0", 3, 0, kB, 1, "", "ftBCD: GetAsFloat"},
+      {"Amount=-3.5", 3, 0, kB, 1, "", "ftBCD: GetAsFloat"},
+      {"Cost=-0.5", 3, 0, kB, 1, "", "ftCurrency: GetAsFloat"},
+      {"Price=-2.7", 3, 0, kB, 1, "", "ftFloat: GetAsFloat"},
+      {"Small*2=14", 1, 0, kB, 1, "", "\"*\" binds tighter"},
+      {"Num/2=1.5", 1, 0, kB, 1, "", "\"/\" gives the float quotient"},
+      {"Price*2=5", 1, 0, kB, 1, "", "float and integer"},
+      {"Price+Num=5.5", 1, 0, kB, 1, "", "float and integer"},
+      {"Num-Small", 1, 0, kI, -4, "", "\"-\" gives an integer"},
+      {"Id+Small", 1, 0, kI, 8, "", "\"+\" gives an integer"},
+      {"Id=1", 1, 0, kB, 1, "", "ftAutoInc: tkInteger"},
+      {"1=1.0", 1, 0, kB, 1, "", "comparisons by numeric value"},
+      {"2>1.5", 1, 0, kB, 1, "", "comparisons by numeric value"},
+      // Floating-point faults
+      {"1/0=1", 1, 0, kZeroDivide, 0, "", "«1/0=1» raises the division-by-zero exception"},
+      {"Price/0", 1, 0, kZeroDivide, 0, "", "a division by zero"},
+      {"Num/0", 1, 0, kZeroDivide, 0, "", "integer \"/\" divides in floating point"},
+      {"1.5/0", 1, 0, kZeroDivide, 0, "", "a division by zero"},
+      {"0/0", 1, 0, kInvalidOp, 0, "", "0 divided by 0 ... invalid operation"},
+      {"0.0/0", 1, 0, kInvalidOp, 0, "", "0 divided by 0 ... invalid operation"},
+      {"'4'/0", 1, 0, kZeroDivide, 0, "", "the conversion first, then the operation"},
+      {"(1=2) AND (1/0=1)", 1, 0, kZeroDivide, 0, "", "\"AND\" and \"OR\" do not short-circuit"},
+      {"STRTOFLOAT('1e308')*10", 1, 0, kOverflow, 0, "", "an overflowing floating result"},
+      {"STRTOFLOAT('1e308')+STRTOFLOAT('1e308')", 1, 0, kOverflow, 0, "",
+       "an overflowing floating result"},
+      {"NULL/0", 1, 0, kNone, 0, "", "NULL | any: every other operator is invalid"},
+      {"Num/0", 2, 0, kNone, 0, "", "NULL | any: every other operator is invalid"},
+      {"'a'/0", 1, 0, kNone, 0, "", "a text that does not read entirely is invalid"},
+      // Strings with numbers
+      {"Text>10", 1, 0, kB, 1, "", "«price>10» with a string field holding «12.5»"},
+      {"Text=12.5", 1, 0, kB, 1, "", "string | integer or float: becomes a float"},
+      {"Text+1", 1, 0, kF, 13.5, "", "string | integer or float: becomes a float"},
+      {"10<Text", 1, 0, kB, 1, "", "integer or float | string"},
+      {"Text*2", 1, 0, kF, 25, "", "string | integer or float: becomes a float"},
+      {"Text>10", 3, 0, kNone, 0, "", "holding «abc»: invalid"},
+      {"' 12'=12", 1, 0, kB, 1, "", "optional leading blanks"},
+      {"'12 '=12", 1, 0, kNone, 0, "", "a text that does not read entirely is invalid"},
+      {"'-3.5'<0", 1, 0, kB, 1, "", "optional sign"},
+      {"'+2'=2", 1, 0, kB, 1, "", "optional sign"},
+      {"'1e3'=1000", 1, 0, kB, 1, "", "an optional exponent"},
+      {"''=0", 1, 0, kNone, 0, "", "a text that does not read entirely is invalid"},
+      {"'1,5'=1.5", 1, 0, kNone, 0, "", "an optional \".\" fraction"},
+      {"12='12'", 1, 0, kB, 1, "", "the right text is read the same way"},
+      {"'abc'=1", 1, 0, kNone, 0, "", "a text that does not read entirely is invalid"},
+      {"'12'+1", 1, 0, kF, 13, "", "becomes a float"},
+      {"1+'12'", 1, 0, kF, 13, "", "becomes a float"},
+      {"'2'*'3'", 1, 0, kNone, 0, "", "string | string lists no \"*\""},
+      {"'ab'+'cd'", 1, 0, kS, 0, "abcd", "\"+\" concatenates"},
+      {"'ab'+'cd'='abcd'", 1, 0, kB, 1, "", "\"+\" concatenates"},
+      {"Name+'x'", 1, 0, kS, 0, "abcx", "\"+\" concatenates"},
+      {"'ab'-'cd'", 1, 0, kNone, 0, "", "string | string lists no \"-\""},
+      {"Name+NULL", 1, 0, kNone, 0, "", "string | NULL lists only = and <>"},
+      {"'a'+1", 1, 0, kNone, 0, "", "a text that does not read entirely is invalid"},
+      {"'abc", 1, 0, kS, 0, "abc", "«'abc» (unclosed string) is the string abc"},
+      {"Name='abc", 1, 0, kB, 1, "", "A string that is not closed runs to the end of the text"},
+      {"Name='ab", 1, 0, kB, 0, "", "A string that is not closed runs to the end of the text"},
+      {"'a\"b'", 1, 0, kS, 0, "a\"b", "Double quotes do not delimit strings"},
+      {"''", 1, 0, kS, 0, "", "a quoted string"},
+      // Dates and times (day.month.year locale)
+      {"Day='21.12.2026'", 1, 0, kB, 1, "", "«d='21.12.2026'» ... compares day numbers"},
+      {"Day>'20.12.2026'", 1, 0, kB, 1, "", "the right text becomes a date"},
+      {"'21.12.2026'=Day", 1, 0, kB, 1, "", "string | date: the left text is read as a date"},
+      {"'22.12.2026'>Day", 1, 0, kB, 1, "", "string | date: the left text is read as a date"},
+      {"Day='2026-12-21'", 1, 0, kNone, 0, "",
+       "A text that the date or time reading rejects makes the result invalid"},
+      {"Day='31.02.2026'", 1, 0, kNone, 0, "",
+       "A text that the date or time reading rejects makes the result invalid"},
+      {"Day='abc'", 1, 0, kNone, 0, "",
+       "A text that the date or time reading rejects makes the result invalid"},
+      {"Day=''", 1, 0, kNone, 0, "",
+       "A text that the date or time reading rejects makes the result invalid"},
+      {"Day='30.12.1899'", 1, 0, kB, 0, "", "day 0 reads"},
+      {"Day='30.12.1899'", 3, 0, kB, 1, "", "day 0 reads"},
+      {"Day='29.12.1899'", 3, 0, kNone, 0, "", "a text that reads as exactly -1 ... failure mark"},
+      {"Day='01.01.1800'", 4, 0, kB, 1, "", "dates before 1899"},
+      {"Day+1", 1, 0, kNone, 0, "", "integer with date ... invalid"},
+      {"Day-Day", 1, 0, kD, 0, "", "date | date: \"-\" gives a date"},
+      {"Day+Day", 1, 0, kD, 92754, "", "date | date: \"+\" gives a date"},
+      {"Day-'20.12.2026'", 1, 0, kD, 1, "", "date | string: the right text becomes a date"},
+      {"'22.12.2026'-Day", 1, 0, kD, 1, "", "string | date: the left text becomes a date"},
+      {"Day=Stamp", 1, 0, kB, 0, "", "date | date-time: comparisons"},
+      {"Day<Stamp", 1, 0, kB, 1, "", "date | date-time: comparisons"},
+      {"Stamp-Day", 1, 0, kDT, 0.5732638888888889, "",
+       "date-time and date: \"-\" gives a date-time"},
+      {"Stamp='21.12.2026 13:45:30'", 1, 0, kB, 1, "", "the right text becomes a date-time"},
+      {"Stamp>'21.12.2026 13:00:00'", 1, 0, kB, 1, "", "the right text becomes a date-time"},
+      {"Stamp<'21.12.2026 13:00:00'", 1, 0, kB, 0, "", "the right text becomes a date-time"},
+      {"Stamp='21.12.2026 25:00:00'", 1, 0, kNone, 0, "",
+       "A text that the date or time reading rejects"},
+      {"Stamp='01.01.1800 06:00:00'", 4, 0, kB, 1, "", "date-time numbering before 1899"},
+      {"Tm='13:45:30'", 1, 0, kB, 1, "", "time | string: the right text becomes a time"},
+      {"Tm>'12:00:00'", 1, 0, kB, 1, "", "time | string: the right text becomes a time"},
+      {"'14:00:00'>Tm", 1, 0, kB, 1, "", "string | time: the left text becomes a time"},
+      {"Tm-Tm", 1, 0, kT, 0, "", "time | time: \"-\" gives a time"},
+      {"Tm='25:00:00'", 1, 0, kNone, 0, "", "A text that the date or time reading rejects"},
+      {"Tm='abc'", 1, 0, kNone, 0, "", "A text that the date or time reading rejects"},
+      {"Day=Tm", 1, 0, kNone, 0, "", "time with date ... invalid"},
+      {"Day=1", 1, 0, kNone, 0, "", "integer with date ... invalid"},
+      {"Day=1.5", 1, 0, kNone, 0, "", "not in the table"},
+      {"Day>NULL", 1, 0, kNone, 0, "", "date | NULL: every other operator is invalid"},
+      {"Tm=Stamp", 1, 0, kNone, 0, "", "time | date-time is not in the table"},
+      {"Tm+Day", 1, 0, kNone, 0, "", "time with date ... invalid"},
+      {"'21.12.2026'='21.12.2026'", 1, 0, kB, 1, "", "two strings: no date reading"},
+      // Functions
+      {"TRUNC(2.7)", 1, 0, kF, 2, "", "TRUNC: a float argument cut toward zero"},
+      {"TRUNC(-2.7)", 1, 0, kNone, 0, "", "\"-\" after \"(\" is a tkMinus: the invalid value"},
+      {"TRUNC(Price)", 3, 0, kF, -2, "", "(-2.7 gives -2)"},
+      {"TRUNC(5)=5", 1, 0, kB, 1, "", "an integer argument keeps its value"},
+      {"TRUNC('2.7')", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"TRUNC(NULL)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"TRUNC(Price)", 2, 0, kNone, 0, "", "a blank field is NULL"},
+      {"TRUNC()", 1, 0, kNone, 0, "", "a missing argument"},
+      {"ROUND(2.5)", 1, 0, kF, 2, "", "2.5 gives 2"},
+      {"ROUND(3.5)", 1, 0, kF, 4, "", "3.5 gives 4"},
+      {"ROUND(0-2.5)", 1, 0, kF, -2, "", "-2.5 gives -2"},
+      {"ROUND(2.6)", 1, 0, kF, 3, "", "rounded to the nearest whole number"},
+      {"ROUND(0-2.6)", 1, 0, kF, -3, "", "rounded to the nearest whole number"},
+      {"ROUND(0.5)", 1, 0, kF, 0, "", "halves to the even neighbour"},
+      {"ROUND(1.5)", 1, 0, kF, 2, "", "halves to the even neighbour"},
+      {"ROUND(7)=7", 1, 0, kB, 1, "", "an integer argument keeps its value"},
+      {"ROUND('1')", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"FRAC(2.75)", 1, 0, kF, 0.75, "", "x minus x cut toward zero"},
+      {"FRAC(0-1.25)", 1, 0, kF, -0.25, "", "(-1.25 gives -0.25)"},
+      {"FRAC(Price)", 3, 0, kF, -0.7, "", "the sign stays"},
+      {"FRAC(TRUE)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"STRTOINT('42')", 1, 0, kI, 42, "", "s read as a 32-bit integer"},
+      {"STRTOINT(' -42')", 1, 0, kI, -42, "", "optional leading blanks and sign"},
+      {"STRTOINT('+7')", 1, 0, kI, 7, "", "optional leading blanks and sign"},
+      {"STRTOINT('007')", 1, 0, kI, 7, "", "decimal digits"},
+      {"STRTOINT('$FF')", 1, 0, kI, 255, "", "hexadecimal digits after \"$\""},
+      {"STRTOINT('0x1A')", 1, 0, kI, 26, "", "hexadecimal digits after \"0x\""},
+      {"STRTOINT('0X10')", 1, 0, kI, 16, "", "hexadecimal digits after \"0X\""},
+      {"STRTOINT('x10')", 1, 0, kI, 16, "", "hexadecimal digits after \"x\""},
+      {"STRTOINT('X1f')", 1, 0, kI, 31, "", "hexadecimal digits after \"X\""},
+      {"STRTOINT('2147483647')", 1, 0, kI, 2147483647, "", "32-bit range"},
+      {"STRTOINT('-2147483648')", 1, 0, kI, -2147483648.0, "", "32-bit range"},
+      {"STRTOINT('2147483648')", 1, 0, kNone, 0, "",
+       "a number outside the 32-bit range is invalid"},
+      {"STRTOINT('')", 1, 0, kNone, 0, "", "an empty text ... is invalid"},
+      {"STRTOINT('12a')", 1, 0, kNone, 0, "", "a text that does not read entirely"},
+      {"STRTOINT('42 ')", 1, 0, kNone, 0, "", "a text that does not read entirely"},
+      {"STRTOINT('1.5')", 1, 0, kNone, 0, "", "a text that does not read entirely"},
+      {"STRTOINT('$')", 1, 0, kNone, 0, "", "a text that does not read entirely"},
+      {"STRTOINT(42)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"STRTOFLOAT('1.5')", 1, 0, kF, 1.5, "", "s read with the user's decimal separator"},
+      {"STRTOFLOAT(' 2.5 ')", 1, 0, kF, 2.5, "", "optional surrounding blanks"},
+      {"STRTOFLOAT('-1e3')", 1, 0, kF, -1000, "", "sign, exponent"},
+      {"STRTOFLOAT('abc')", 1, 0, kNone, 0, "", "not readable: invalid"},
+      {"STRTOFLOAT('')", 1, 0, kNone, 0, "", "not readable: invalid"},
+      {"STRTOFLOAT('1,5')", 1, 0, kNone, 0, "", "the user's decimal separator"},
+      {"STRTOFLOAT(1)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"INTTOSTR(42)", 1, 0, kS, 0, "42", "decimal digits"},
+      {"INTTOSTR(0-7)", 1, 0, kS, 0, "-7", "with \"-\" when negative"},
+      {"INTTOSTR(0)", 1, 0, kS, 0, "0", "decimal digits"},
+      {"INTTOSTR(0-2147483647-1)", 1, 0, kS, 0, "-2147483648", "with \"-\" when negative"},
+      {"INTTOSTR(Num)", 3, 0, kS, 0, "2147483647", "decimal digits"},
+      {"INTTOSTR(1.5)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"INTTOSTR('4')", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"INTTOSTR(1=1)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"INTTOSTR(1+2)", 1, 0, kS, 0, "3", "read an Expression as the next argument"},
+      {"FLOATTOSTR(1.5)", 1, 0, kS, 0, "1.5", "the shortest general form"},
+      {"FLOATTOSTR(2.0)", 1, 0, kS, 0, "2", "the shortest general form"},
+      {"FLOATTOSTR(0.1+0.2)", 1, 0, kS, 0, "0.3", "up to 15 significant digits"},
+      {"FLOATTOSTR(1/3)", 1, 0, kS, 0, "0.333333333333333", "up to 15 significant digits"},
+      {"FLOATTOSTR(0-2.5)", 1, 0, kS, 0, "-2.5", "the shortest general form"},
+      {"FLOATTOSTR(1000000.0)", 1, 0, kS, 0, "1000000", "the shortest general form"},
+      {"FLOATTOSTR(Price)", 1, 0, kS, 0, "2.5", "the shortest general form"},
+      {"FLOATTOSTR(3)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"UPPER('abc')", 1, 0, kS, 0, "ABC", "upper-cased by the user's locale"},
+      {"UPPER('\xB8\xE6\xE8\xEA')", 1, 0, kS, 0, "\xA8\xC6\xC8\xCA",
+       "upper-cased by the user's locale"},
+      {"LOWER('ABC \xC6')", 1, 0, kS, 0, "abc \xE6", "lower-cased by the user's locale"},
+      {"UPPER(Name)", 1, 0, kS, 0, "ABC", "upper-cased by the user's locale"},
+      {"upper ('a')", 1, 0, kS, 0, "A",
+       "the first entry whose name equals name without regard to case"},
+      {"UPPER(1)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"UPPER(Name, 1)", 1, 0, kNone, 0, "", "«UPPER(name, 1)» (a surplus argument) is invalid"},
+      {"UPPER()", 1, 0, kNone, 0, "", "a missing argument"},
+      {"UPPER 'a'", 1, 0, kNone, 0, "",
+       "Without a tkLeftParen after the name the value is invalid"},
+      {"UPPER", 1, 0, kNone, 0, "", "Without a tkLeftParen after the name the value is invalid"},
+      {"UPPER(Name)='AB*'", 1, 0, kB, 1, "", "function results in patterns"},
+      {"POS('b', 'abc')", 1, 0, kI, 2, "", "the position (from 1) of the first occurrence"},
+      {"POS('B', 'abc')", 1, 0, kI, 0, "", "«POS('B', 'abc')» gives 0"},
+      {"POS('', 'abc')", 1, 0, kI, 0, "", "0 ... when sub is empty"},
+      {"POS('x', 'abc')", 1, 0, kI, 0, "", "0 when it does not occur"},
+      {"POS('abc', 'abc')", 1, 0, kI, 1, "", "the first occurrence"},
+      {"POS('abcd', 'abc')", 1, 0, kI, 0, "", "0 when it does not occur"},
+      {"POS('c', 'abcabc')", 1, 0, kI, 3, "", "the first occurrence"},
+      {"POS(1, 'a')", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+      {"POS('a')", 1, 0, kNone, 0, "", "a missing argument"},
+      {"POS('c', Name)=3", 1, 0, kB, 1, "", "arguments are expressions"},
+      {"POSSTR('b', 'abc')", 1, 0, kI, 2, "", "the same as POS"},
+      {"POSSTR('B', 'abc')", 1, 0, kI, 0, "", "the same as POS"},
+      {"POSTEXT('B', 'abc')", 1, 0, kI, 2, "", "«POSTEXT('B', 'abc')» gives 2"},
+      {"POSTEXT('\xC6', '\xB8\xE6\xE8\xEA')", 1, 0, kI, 2, "", "after upper-casing both strings"},
+      {"POSTEXT('', 'a')", 1, 0, kI, 0, "", "as POS"},
+      {"COPY('abcdef', 0, 3)", 1, 0, kS, 0, "abc", "«COPY('abcdef', 0, 3)» gives «abc»"},
+      {"COPY('abc', 5, 1)", 1, 0, kS, 0, "", "«COPY('abc', 5, 1)» gives the empty string"},
+      {"COPY('abcdef', 2, 3)", 1, 0, kS, 0, "bcd", "count characters of s from position index"},
+      {"COPY('abc', 2, 10)", 1, 0, kS, 0, "bc", "a count beyond the end stops at the end"},
+      {"COPY('abc', 1, 0)", 1, 0, kS, 0, "", "a count below 1 gives the empty string"},
+      {"COPY('abc', 1, 0-1)", 1, 0, kS, 0, "", "a count below 1 gives the empty string"},
+      {"COPY('abc', 0-5, 2)", 1, 0, kS, 0, "ab", "an index below 1 counts as 1"},
+      {"COPY('abc', 4, 1)", 1, 0, kS, 0, "", "an index beyond the end"},
+      {"COPY('abc', 3, 1)", 1, 0, kS, 0, "c", "count characters of s from position index"},
+      {"COPY('abcdef', 1+1, 2*2)", 1, 0, kS, 0, "bcde", "arguments are expressions"},
+      {"COPY('abc', 1.0, 1)", 1, 0, kNone, 0, "",
+       "An argument of a kind other than the one listed"},
+      {"COPY('abc', '1', 1)", 1, 0, kNone, 0, "",
+       "An argument of a kind other than the one listed"},
+      {"COPY(Name, 1)", 1, 0, kNone, 0, "", "«COPY(name, 1)» (a missing argument) is invalid"},
+      {"COPY(Name, 2, 5)", 1, 0, kS, 0, "bc", "a count beyond the end stops at the end"},
+      {"UPPER(COPY(Name, 1, 2))", 1, 0, kS, 0, "AB", "nested calls"},
+      {"INTTOSTR(POS('c', Name))", 1, 0, kS, 0, "3", "nested calls"},
+      {"STRTOINT(INTTOSTR(42))+1", 1, 0, kI, 43, "", "nested calls"},
+      {"TRIM('  abc  ')", 1, 0, kS, 0, "abc",
+       "without its leading and trailing characters of code 32 or below"},
+      {"TRIM(' a b ')", 1, 0, kS, 0, "a b", "leading and trailing only"},
+      {"TRIM('\t\x01 a\x1F')", 1, 0, kS, 0, "a", "blanks and control characters"},
+      {"TRIM('')", 1, 0, kS, 0, "", "an empty string stays empty"},
+      {"TRIM(Name)", 3, 0, kS, 0, "", "a field holding only blanks"},
+      {"TRIM(1)", 1, 0, kNone, 0, "", "An argument of a kind other than the one listed"},
+  });
+}
+
+}  // namespace
