@@ -217,10 +217,8 @@ class FilterAudit : public ::testing::Test {
   std::unique_ptr<TFlatTable> table_;
 };
 
-TEST_F(FilterAudit, ExpressionsOverRecords) {
+TEST_F(FilterAudit, NamesAndNull) {
   Check({
-      // expression, record, options, expected kind, number, text, wording relied on
-      // Names and NULL
       {"Num=3", 1, 0, kB, 1, "", "Field names in a filter are matched without regard to case"},
       {"NUM = 3", 1, 0, kB, 1, "", "«firm=3» and «FIRM = 3» tokenise alike"},
       {"num=4", 1, 0, kB, 0, "", "holding 4: FALSE"},
@@ -259,7 +257,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"TRIM(Name)=''", 3, 2, kB, 1, "",
        "with foNoPartialCompare it matches an empty string value"},
       {"TRIM(Name)=''", 3, 0, kB, 0, "", "«name=''» never matches in pattern mode"},
-      // Signs
+  });
+}
+
+TEST_F(FilterAudit, SignsOfNumbers) {
+  Check({
       {"Small=-5", 3, 0, kB, 1, "", "«a=-5» compares with -5"},
       {"Small = -5", 3, 0, kNone, 0, "",
        "«a = -5» yields a tkMinus token ... evaluates to the invalid value"},
@@ -278,7 +280,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"5-3-1", 1, 0, kI, 1, "", "left-associative"},
       {"1-2", 1, 0, kI, -1, "", "otherwise tkMinus"},
       {"3 - -1", 1, 0, kNone, 0, "", "\"-\" in the place of an operand gives the invalid value"},
-      // Precedence
+  });
+}
+
+TEST_F(FilterAudit, PrecedenceAndAssociativity) {
+  Check({
       {"2+3*4", 1, 0, kI, 14, "", "\"*\" and \"/\" bind tighter"},
       {"(2+3)*4", 1, 0, kI, 20, "", "parentheses"},
       {"2*3+4", 1, 0, kI, 10, "", "\"*\" binds tighter"},
@@ -306,7 +312,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"(Num=3) and (Small=7)", 1, 0, kB, 1, "", "KeywordKind ... without regard to case"},
       {"(Num=3) AnD (Small=7)", 1, 0, kB, 1, "", "KeywordKind ... without regard to case"},
       {"1+1", 1, 0, kI, 2, "", "a text that evaluates to a number"},
-      // Integers and numbers
+  });
+}
+
+TEST_F(FilterAudit, NumberLiteralsAndIntegerArithmetic) {
+  Check({
       {"2147483647+1", 1, 0, kI, -2147483648.0, "", "«2147483647+1» gives -2147483648"},
       {"65536*65536", 1, 0, kI, 0, "", "wrapping around at 32 bits"},
       {"2147483647*2", 1, 0, kI, -2, "", "wrapping around at 32 bits"},
@@ -325,7 +335,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"Num=.3", 1, 0, kB, 1, "", "«x=.5» compares x with the integer 5"},
       {".5", 1, 0, kI, 5, "", "a \".\" outside a number is skipped"},
       {"1e5", 1, 0, kI, 1, "", "«1e5» reads as the integer 1 followed by the word «e5»"},
-      // Ends of the reading and parentheses
+  });
+}
+
+TEST_F(FilterAudit, EndsOfTheReadingAndParentheses) {
+  Check({
       {"Num=3 xyz", 1, 0, kB, 1, "", "«firm=3 xyz» evaluates as firm=3"},
       {"Num=3 5", 1, 0, kNone, 0, "",
        "When the token at Position is not tkNone, tkRightParen or tkComma, left becomes the "
@@ -343,7 +357,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"Num==3", 1, 0, kNone, 0, "", "an operator: the invalid value"},
       {"(", 1, 0, kNone, 0, "", "unbalanced parenthesis"},
       {")", 1, 0, kNone, 0, "", "a right parenthesis: the invalid value"},
-      // Skipped characters
+  });
+}
+
+TEST_F(FilterAudit, SkippedCharacters) {
+  Check({
       {"Num=3;", 1, 0, kB, 1, "", "skipped: \";\""},
       {"[Num]=3", 1, 0, kB, 1, "", "skipped: \"[\" and \"]\""},
       {"\"Num\"=3", 1, 0, kB, 1, "", "skipped: double quotes"},
@@ -361,7 +379,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
        "every character above 127 (Cyrillic letters included) is skipped"},
       {"\xD6num=3", 1, 0, kB, 1, "", "characters above 127 separate tokens but mean nothing"},
       {"Name=\"abc\"", 1, 0, kNone, 0, "", "Double quotes do not delimit strings"},
-      // Words, booleans, logic
+  });
+}
+
+TEST_F(FilterAudit, WordsBooleansAndLogic) {
+  Check({
       {"TRUE", 1, 0, kB, 1, "", "\"TRUE\": tkBoolean true"},
       {"false", 1, 0, kB, 0, "", "without regard to case"},
       {"null", 1, 0, kNull, 0, "", "\"NULL\": tkNull"},
@@ -399,7 +421,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"_x", 1, 0, kNone, 0, "", "a word that names nothing"},
       {"$5", 1, 0, kNone, 0, "", "\"$\" starts a word"},
       {"Num3", 1, 0, kNone, 0, "", "digits continue a word"},
-      // Field values by kind
+  });
+}
+
+TEST_F(FilterAudit, FieldValuesByKind) {
+  Check({
       {"Name", 1, 0, kS, 0, "abc", "ftString: tkString"},
       {"Small", 1, 0, kI, 7, "", "ftSmallint: tkInteger"},
       {"Num", 1, 0, kI, 3, "", "ftInteger: tkInteger"},
@@ -430,7 +456,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"Tm", 3, 0, kT, 0, "", "midnight, not blank"},
       {"Stamp", 4, 0, kDT, -36522.25, "", "date-time numbering before 1899"},
       {"Day", 4, 0, kD, -36522, "", "date numbering before 1899"},
-      // FIELD
+  });
+}
+
+TEST_F(FilterAudit, FieldFunction) {
+  Check({
       {"FIELD('Num')", 1, 0, kI, 3, "", "FIELD(name): the value of the table's field of that name"},
       {"FIELD('nUM')", 1, 0, kI, 3, "", "without regard to case"},
       {"FIELD('Num')", 2, 0, kI, 0, "", "without the blank test: 0"},
@@ -454,7 +484,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"FIELD('Num'", 1, 0, kNone, 0, "", "When the token after the last argument is tkRightParen"},
       {"FIELD 'Num'", 1, 0, kNone, 0, "",
        "Without a tkLeftParen after the name the value is invalid"},
-      // Numbers from fields
+  });
+}
+
+TEST_F(FilterAudit, NumbersFromFields) {
+  Check({
       {"Price=2.5", 1, 0, kB, 1, "", "comparisons by numeric value"},
       {"Price>2", 1, 0, kB, 1, "", "comparisons by numeric value"},
       {"Price<3", 1, 0, kB, 1, "", "comparisons by numeric value"},
@@ -476,7 +510,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"Id=1", 1, 0, kB, 1, "", "ftAutoInc: tkInteger"},
       {"1=1.0", 1, 0, kB, 1, "", "comparisons by numeric value"},
       {"2>1.5", 1, 0, kB, 1, "", "comparisons by numeric value"},
-      // Floating-point faults
+  });
+}
+
+TEST_F(FilterAudit, FloatingPointFaults) {
+  Check({
       {"1/0=1", 1, 0, kZeroDivide, 0, "", "«1/0=1» raises the division-by-zero exception"},
       {"Price/0", 1, 0, kZeroDivide, 0, "", "a division by zero"},
       {"Num/0", 1, 0, kZeroDivide, 0, "", "integer \"/\" divides in floating point"},
@@ -491,7 +529,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"NULL/0", 1, 0, kNone, 0, "", "NULL | any: every other operator is invalid"},
       {"Num/0", 2, 0, kNone, 0, "", "NULL | any: every other operator is invalid"},
       {"'a'/0", 1, 0, kNone, 0, "", "a text that does not read entirely is invalid"},
-      // Strings with numbers
+  });
+}
+
+TEST_F(FilterAudit, StringsWithNumbersAndConcatenation) {
+  Check({
       {"Text>10", 1, 0, kB, 1, "", "«price>10» with a string field holding «12.5»"},
       {"Text=12.5", 1, 0, kB, 1, "", "string | integer or float: becomes a float"},
       {"Text+1", 1, 0, kF, 13.5, "", "string | integer or float: becomes a float"},
@@ -521,7 +563,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"Name='ab", 1, 0, kB, 0, "", "A string that is not closed runs to the end of the text"},
       {"'a\"b'", 1, 0, kS, 0, "a\"b", "Double quotes do not delimit strings"},
       {"''", 1, 0, kS, 0, "", "a quoted string"},
-      // Dates and times (day.month.year locale)
+  });
+}
+
+TEST_F(FilterAudit, DatesAndTimes) {
+  Check({
       {"Day='21.12.2026'", 1, 0, kB, 1, "", "«d='21.12.2026'» ... compares day numbers"},
       {"Day>'20.12.2026'", 1, 0, kB, 1, "", "the right text becomes a date"},
       {"'21.12.2026'=Day", 1, 0, kB, 1, "", "string | date: the left text is read as a date"},
@@ -566,7 +612,11 @@ TEST_F(FilterAudit, ExpressionsOverRecords) {
       {"Tm=Stamp", 1, 0, kNone, 0, "", "time | date-time is not in the table"},
       {"Tm+Day", 1, 0, kNone, 0, "", "time with date ... invalid"},
       {"'21.12.2026'='21.12.2026'", 1, 0, kB, 1, "", "two strings: no date reading"},
-      // Functions
+  });
+}
+
+TEST_F(FilterAudit, Functions) {
+  Check({
       {"TRUNC(2.7)", 1, 0, kF, 2, "", "TRUNC: a float argument cut toward zero"},
       {"TRUNC(-2.7)", 1, 0, kNone, 0, "", "\"-\" after \"(\" is a tkMinus: the invalid value"},
       {"TRUNC(Price)", 3, 0, kF, -2, "", "(-2.7 gives -2)"},
