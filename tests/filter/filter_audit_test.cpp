@@ -739,4 +739,137 @@ TEST_F(FilterAudit, Functions) {
   });
 }
 
+// Two strings: "=" is a whole-value pattern match unless foNoPartialCompare is set; every other
+// comparison, and "=" without patterns, is the locale's comparison.
+struct TStringCase {
+  const char* Left;
+  const char* Op;
+  const char* Right;
+  std::uint8_t Options;
+  bool Expected;
+};
+
+TEST_F(FilterAudit, StringComparisons) {
+  const TStringCase cases[] = {
+      // Patterns: the right operand is the pattern and the left must match it as a whole.
+      {"abc", "=", "abc", 0, true},
+      {"ABC", "=", "abc", 0, false},
+      {"ABC", "=", "abc", foCaseInsensitive, true},
+      {"abc", "=", "a*", 0, true},
+      {"a", "=", "a*", 0, true},
+      {"ba", "=", "a*", 0, false},
+      {"abc", "=", "*c", 0, true},
+      {"abc", "=", "a?c", 0, true},
+      {"abbc", "=", "a?c", 0, false},
+      {"abc", "=", "*", 0, true},
+      {"", "=", "*", 0, true},
+      {"", "=", "**", 0, true},
+      {"", "=", "", 0, false},
+      {"", "=", "?", 0, false},
+      {"", "=", "*?", 0, false},
+      {"a", "=", "*?", 0, true},
+      {"abc", "=", "?", 0, false},
+      {"abc", "=", "???", 0, true},
+      {"abc", "=", "a*b*c", 0, true},
+      {"ab", "=", "a*b*c", 0, false},
+      {"abcbc", "=", "*bc", 0, true},
+      {"abc", "=", "*b*", 0, true},
+      {"abc", "=", "abc*", 0, true},
+      {"abc", "=", "*abc", 0, true},
+      {"abc", "=", "*abc*", 0, true},
+      {"abc", "=", "ab", 0, false},
+      {"abc", "=", "abcd", 0, false},
+      {"abc", "=", "a*d", 0, false},
+      {"abc", "=", "*x*", 0, false},
+      {"abc", "=", "A*", 0, false},
+      {"abc", "=", "A*", foCaseInsensitive, true},
+      {"ab", "=", "ab*b", 0, false},  // the prefix and the end may not share characters
+      {"aba", "=", "ab*ba", 0, false},
+      {"abba", "=", "ab*ba", 0, true},
+      {"aaa", "=", "a*a*a", 0, true},
+      {"aa", "=", "a*a*a", 0, false},
+      {"abc", "=", "a***c", 0, true},
+      {"abxbc", "=", "*b*c", 0, true},
+      {"abc", "=", "*bc*c", 0, false},
+      {"aXbYc", "=", "a*?b*c", 0, true},
+      {"xabcx", "=", "*b?x", 0, true},
+      {"abXcd", "=", "ab*?d", 0, true},
+      {"a?c", "=", "abc", 0, false},  // wildcards mean something in the pattern only
+      {"a*", "=", "abc", 0, false},
+      {"abc ", "=", "abc", 0, false},  // every character counts, trailing blanks included
+      {"abc", "=", "abc ", 0, false},
+      {"abc ", "=", "abc*", 0, true},
+      {"\xE6", "=", "?", 0, true},  // "?" is any one byte
+      {"\xA8\xE6\xE8\xEA", "=", "\xB8*", foCaseInsensitive, true},
+      {"\xA8\xE6\xE8\xEA", "=", "\xB8*", 0, false},
+      // The locale's order, never a pattern.
+      {"abc", "<>", "a*", 0, true},  // while abc='a*' is TRUE too
+      {"abc", "<", "abd", 0, true},
+      {"b", ">", "a", 0, true},
+      {"a", "<", "B", 0, true},   // by the locale, not by the byte
+      {"Z", "<", "a", 0, false},  // by the locale, not by the byte
+      {"a", "<>", "A", 0, true},
+      {"a", "<>", "A", foCaseInsensitive, false},
+      {"abc", ">=", "ABC", foCaseInsensitive, true},
+      {"abc", "<", "ABC", foCaseInsensitive, false},
+      {"abc", "<=", "abc", 0, true},
+      {"\xC6", ">", "\xE0", 0, true},  // Ж after а
+      {"\xB8", ">", "\xE5", 0, true},  // ё after е
+      {"abc ", "<>", "abc", 0, true},
+      {"abc", ">", "abc ", 0, false},
+      // "=" without patterns: the locale's equality.
+      {"abc", "=", "abc", foNoPartialCompare, true},
+      {"abc", "=", "a*", foNoPartialCompare, false},
+      {"a*", "=", "a*", foNoPartialCompare, true},
+      {"ABC", "=", "abc", foNoPartialCompare, false},
+      {"ABC", "=", "abc", foNoPartialCompare | foCaseInsensitive, true},
+      {"abc", "=", "A*", foNoPartialCompare | foCaseInsensitive, false},
+      {"abc ", "=", "abc", foNoPartialCompare, false},
+      {"abc ", "=", "abc", foNoPartialCompare | foCaseInsensitive, false},
+      {"", "=", "", foNoPartialCompare, true},
+      {"\xA8\xE6", "=", "\xB8\xE6", foNoPartialCompare | foCaseInsensitive, true},
+      {"\xA8\xE6", "=", "\xB8\xE6", foNoPartialCompare, false},
+  };
+  TDsDbParser parser(table_.get());
+  table_->ReadRecord(1);
+  for (const TStringCase& c : cases) {
+    const std::string text = std::string("'") + c.Left + "'" + c.Op + "'" + c.Right + "'";
+    const std::string why =
+        Disagreement(EvaluateText(parser, text, c.Options), kB, c.Expected ? 1 : 0, "");
+    EXPECT_TRUE(why.empty()) << "«" << text << "» with options " << int(c.Options) << ": " << why;
+  }
+}
+
+// The pattern match without regard to case folds through the Windows-1251 capitals whatever the
+// table's code page; the other bytes match only themselves.
+TEST_F(FilterAudit, PatternFoldingTable) {
+  struct TPair {
+    unsigned char Lower, Upper;
+  };
+  const TPair folded[] = {{0x61, 0x41}, {0x7A, 0x5A}, {0xE0, 0xC0}, {0xFF, 0xDF}, {0xF7, 0xD7},
+                          {0xB8, 0xA8}, {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C},
+                          {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1}, {0xB3, 0xB2},
+                          {0xB4, 0xA5}, {0xBA, 0xAA}, {0xBC, 0xA3}, {0xBE, 0xBD}, {0xBF, 0xAF}};
+  const TPair apart[] = {{0xB5, 0xA5}, {0x7B, 0x5B}, {0x60, 0x40}, {0xB9, 0xA9}, {0xA8, 0xB5}};
+  TDsDbParser parser(table_.get());
+  table_->ReadRecord(1);
+  auto check = [&](unsigned char a, unsigned char b, std::uint8_t options, bool expected) {
+    const std::string text = std::string("'x") + char(a) + "'='x" + char(b) + "'";
+    const std::string why =
+        Disagreement(EvaluateText(parser, text, options), kB, expected ? 1 : 0, "");
+    EXPECT_TRUE(why.empty()) << std::hex << "bytes " << int(a) << " and " << int(b)
+                             << " with options " << int(options) << ": " << why;
+  };
+  for (const TPair& p : folded) {
+    check(p.Lower, p.Upper, foCaseInsensitive, true);
+    check(p.Upper, p.Lower, foCaseInsensitive, true);
+    check(p.Lower, p.Upper, 0, false);
+  }
+  for (const TPair& p : apart) {
+    check(p.Lower, p.Upper, foCaseInsensitive, false);
+    check(p.Upper, p.Lower, foCaseInsensitive, false);
+    check(p.Lower, p.Lower, foCaseInsensitive, true);
+  }
+}
+
 }  // namespace
