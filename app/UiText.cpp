@@ -21,13 +21,15 @@ QFont SansFont(int pixelHeight, bool bold) {
 }
 
 QFont SerifFont(int points, bool bold) {
-  // Liberation Serif keeps the narrow letters of the stored serif face, so that ten characters
-  // fit a column of the phone chooser; DejaVu Serif stands in when it is missing.
   QFont font;
   font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
   font.setStyleHint(QFont::Serif);
   // Points at the 96 dots per inch the stored layout was made for.
   font.setPixelSize((points * 96 + 36) / 72);
+  // The stored serif face is a narrow bitmap font: the phone chooser's columns, 52 pixels
+  // apart, hold a shortened name of ten characters in it. Liberation Serif at full width
+  // runs into the next column and past the panel's edge; narrowed, the names fit.
+  font.setStretch(85);
   font.setBold(bold);
   return font;
 }

@@ -82,6 +82,26 @@ TEST_F(KioskTest, OpenMakerShowsItsModelsInThreeSortedColumns) {
   }
 }
 
+// The columns are 60, 52 and 53 pixels wide; shortened names and names of nine letters, as
+// the catalogue's models have them, must not run into the next column or past the panel.
+TEST_F(KioskTest, ModelNamesStayInsideTheirColumns) {
+  TDemoCatalogue cat = EmptyCatalogue();
+  cat.Genres = {{"Аркады"}};
+  cat.Firms = {{"Альфа"}};
+  for (const char* title : {"Аврора Лайт", "Аврора Лайт Про", "Аврора Макс", "Вираж Слайдер",
+                            "Мини Плюс", "С500 Клик", "Импульс 8 Про", "Полюс Мини", "Нота Музыка"})
+    cat.Models.push_back({title, 1});
+  Start(cat);
+  OpenMaker("Альфа");
+  ASSERT_EQ(frmMain->TelLabels.size(), 9u);
+  const int rights[] = {70, 122, frmMain->pModels->width()};
+  for (std::size_t k = 0; k < frmMain->TelLabels.size(); ++k) {
+    const TLabel* label = frmMain->TelLabels[k];
+    EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(label->text()), rights[k % 3])
+        << label->text().toStdString();
+  }
+}
+
 TEST_F(KioskTest, ItemsAfterTheOpenMakerMoveDownByThePanel) {
   Start(PhonesCatalogue());
   OpenMaker("Альфа");
