@@ -872,4 +872,142 @@ TEST_F(FilterAudit, PatternFoldingTable) {
   }
 }
 
+// Every operator on every pair of operand kinds, the result's kind given by the conversion and
+// operation tables of the language, written out independently here.
+enum TOperandKind : std::uint8_t {
+  okString,
+  okBoolean,
+  okInteger,
+  okFloat,
+  okDate,
+  okTime,
+  okDateTime,
+  okNull,
+  okInvalid
+};
+
+struct TOperand {
+  const char* Text;
+  TOperandKind Kind;
+  // For strings, what the text reads as: 'n' a number, 'd' a date, 't' a time, 's' a date and
+  // time, 'x' nothing.
+  char Reads;
+};
+
+// The kind a string converts to next to `other`; okInvalid when its text does not read, and
+// okNull (meaning: no conversion applies) when `other` takes no conversion.
+TOperandKind ConvertedString(char reads, TOperandKind other) {
+  switch (other) {
+    case okInteger:
+    case okFloat:
+      return reads == 'n' ? okFloat : okInvalid;
+    case okDate:
+      return reads == 'd' ? okDate : okInvalid;
+    case okTime:
+      return reads == 't' ? okTime : okInvalid;
+    case okDateTime:
+      return reads == 's' ? okDateTime : okInvalid;
+    default:
+      return okNull;
+  }
+}
+
+// Whether a string's reading next to `other` is settled by the rules: a date text next to a
+// date-time, or a date-and-time text next to a date or a time, is left to the platform's reader.
+bool ReadingSettled(char reads, TOperandKind other) {
+  if (reads == 'x' || reads == 'n') return true;
+  if (other == okDate) return reads != 's';
+  if (other == okTime) return reads != 's' && reads != 'n';
+  if (other == okDateTime) return reads == 's' || reads == 'x';
+  return true;
+}
+
+bool IsComparison(TDsTokenKind op) {
+  return op >= tkEqual && op <= tkLessEqual;
+}
+
+TExpect ExpectedKind(TDsTokenKind op, TOperandKind l, TOperandKind r) {
+  if (op == tkNot || l == okInvalid) return kNone;
+  if (l == okNull) return op == tkEqual || op == tkNotEqual ? kB : kNone;
+  if (r == okNull) {
+    if (l == okString) return op == tkEqual || op == tkNotEqual ? kB : kNone;
+    return op == tkNotEqual ? kB : kNone;
+  }
+  if (r == okInvalid) return kNone;
+  const bool arithmetic = op == tkPlus || op == tkMinus || op == tkTimes || op == tkDivide;
+  const bool additive = op == tkPlus || op == tkMinus;
+  auto numeric = [](TOperandKind k) { return k == okInteger || k == okFloat; };
+  auto dated = [](TOperandKind k) { return k == okDate || k == okDateTime; };
+  if (l == okString && r == okString) return IsComparison(op) ? kB : op == tkPlus ? kS : kNone;
+  if (l == okBoolean && r == okBoolean)
+    return IsComparison(op) || op == tkAnd || op == tkOr || op == tkXor ? kB : kNone;
+  if (numeric(l) && numeric(r)) {
+    if (IsComparison(op)) return kB;
+    if (!arithmetic) return kNone;
+    return l == okInteger && r == okInteger && op != tkDivide ? kI : kF;
+  }
+  if (dated(l) && dated(r)) {
+    if (IsComparison(op)) return kB;
+    if (!additive) return kNone;
+    return l == okDate && r == okDate ? kD : kDT;
+  }
+  if (l == okTime && r == okTime) return IsComparison(op) ? kB : additive ? kT : kNone;
+  return kNone;
+}
+
+TEST_F(FilterAudit, EveryOperatorOnEveryPairOfKinds) {
+  const TOperand operands[] = {
+      {"'abc'", okString, 'x'},
+      {"'2'", okString, 'n'},
+      {"'21.12.2026'", okString, 'd'},
+      {"'13:45:30'", okString, 't'},
+      {"'21.12.2026 13:45:30'", okString, 's'},
+      {"Name", okString, 'x'},
+      {"Text", okString, 'n'},
+      {"TRUE", okBoolean, 0},
+      {"Flag", okBoolean, 0},
+      {"3", okInteger, 0},
+      {"Num", okInteger, 0},
+      {"Small", okInteger, 0},
+      {"Id", okInteger, 0},
+      {"2.5", okFloat, 0},
+      {"Price", okFloat, 0},
+      {"Cost", okFloat, 0},
+      {"Amount", okFloat, 0},
+      {"Day", okDate, 0},
+      {"Tm", okTime, 0},
+      {"Stamp", okDateTime, 0},
+      {"NULL", okNull, 0},
+      {"Memo", okInvalid, 0},
+      {"nosuch", okInvalid, 0},
+  };
+  const std::pair<TDsTokenKind, const char*> operators[] = {
+      {tkEqual, "="},         {tkNotEqual, "<>"},  {tkGreater, ">"}, {tkLess, "<"},
+      {tkGreaterEqual, ">="}, {tkLessEqual, "<="}, {tkAnd, " AND "}, {tkOr, " OR "},
+      {tkXor, " XOR "},       {tkNot, " NOT "},    {tkPlus, "+"},    {tkMinus, "-"},
+      {tkTimes, "*"},         {tkDivide, "/"}};
+  TDsDbParser parser(table_.get());
+  table_->ReadRecord(1);
+  for (const TOperand& l : operands) {
+    for (const TOperand& r : operands) {
+      TOperandKind lk = l.Kind, rk = r.Kind;
+      if (lk == okString && !ReadingSettled(l.Reads, rk)) continue;
+      if (rk == okString && !ReadingSettled(r.Reads, lk)) continue;
+      if (lk == okString && rk != okString) {
+        const TOperandKind c = ConvertedString(l.Reads, rk);
+        if (c != okNull) lk = c;
+      } else if (rk == okString && lk != okString) {
+        const TOperandKind c = ConvertedString(r.Reads, lk);
+        if (c != okNull) rk = c;
+      }
+      for (const auto& [op, spelling] : operators) {
+        const std::string text = std::string("(") + l.Text + ")" + spelling + "(" + r.Text + ")";
+        const TOutcome got = EvaluateText(parser, text, 0);
+        const TExpect expected = ExpectedKind(op, lk, rk);
+        EXPECT_EQ(ExpectName(got.Kind), std::string(ExpectName(expected))) << "«" << text << "»";
+      }
+    }
+  }
+}
+
 }  // namespace
