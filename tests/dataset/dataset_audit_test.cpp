@@ -482,6 +482,58 @@ TEST_F(AuditTable, AnEmptyTableMovesNowhere) {
   EXPECT_EQ(table.RecordCount(), 5);
 }
 
+// A table whose second block is cut short: the moves that reach it raise the engine's error and
+// leave the table open on what it could read; nothing reads past the file.
+TEST_F(AuditTable, ADamagedBlockGivesAnErrorAndTheTableStaysUsable) {
+  std::vector<dstest::Row> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({"T" + std::to_string(i), i});
+  dstest::MakeCatalogueTable(dir.file("big.db"), rows);  // 35 records fill the first block
+  std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(dir.file("big.db"));
+  bytes.resize(bytes.size() - 1024 + 40);
+  testsupport::WriteFileBytes(dir.file("big.db"), bytes);
+  table.SetTableName("big");
+  table.Open();
+  int walked = 0;
+  EXPECT_THROW(
+      {
+        for (; !table.Eof(); table.Next()) ++walked;
+      },
+      EDatabaseError);
+  EXPECT_EQ(walked, 35);
+  EXPECT_TRUE(table.Active());
+  EXPECT_EQ(Current(), "T34");
+  EXPECT_THROW(table.Last(), EDatabaseError);
+  EXPECT_TRUE(table.Active());
+  table.First();
+  EXPECT_EQ(Current(), "T0");
+  EXPECT_TRUE(table.Locate("title", Variant("T20"), 0));
+  EXPECT_EQ(table.RecNo(), 21);
+  table.Close();
+}
+
+// A code page chosen on an open table applies at once: the records are read again through it,
+// the current record stays, and a memo cached under the old code page is not served.
+TEST_F(AuditTable, ChangingTheCodePageOfAnOpenTableRereadsItsRecords) {
+  // 0x80 0x81 0xE0 are "Абр" in cp866; ascii_ANSI passes the bytes unchanged.
+  dstest::MakeCatalogueTable(dir.file("tel.db"), {{"one"}, {"\x80\x81\xE0"}, {"three"}});
+  table.Open();
+  table.Next();
+  EXPECT_EQ(Current(), "\x80\x81\xE0");
+  Record();
+  table.SetCodePage(Paradox_Cyrr_866);
+  EXPECT_EQ(Current(), "\xC0\xC1\xF0");
+  EXPECT_EQ(table.RecNo(), 2);
+  EXPECT_EQ(Count("AfterScroll"), 0);
+  table.SetCodePage(ascii_ANSI);
+  EXPECT_EQ(Current(), "\x80\x81\xE0");
+  // Chosen while closed, it reaches the cursor when the table opens.
+  table.Close();
+  table.SetCodePage(Paradox_Cyrr_866);
+  table.Open();
+  table.Next();
+  EXPECT_EQ(Current(), "\xC0\xC1\xF0");
+}
+
 // Reading the definitions of a closed table checks the same properties as opening it.
 TEST_F(AuditTable, DefinitionsOfAClosedTableNeedItsDatabaseAndName) {
   struct Case {
@@ -820,6 +872,35 @@ TEST_F(AuditBlob, ALargeGraphicReadInPartsIsCachedWhole) {
   EXPECT_EQ(stream->Seek(-1, soCurrent), 2074685);
   EXPECT_EQ(stream->Read(bytes.data(), 8), 1);
   EXPECT_EQ(bytes[0], whole.back());
+}
+
+// Memo text is translated from the table's code page as it is read; a copy cached under one code
+// page is not served under another.
+TEST_F(AuditBlob, AMemoCachedUnderOneCodePageIsReadAgainUnderAnother) {
+  REQUIRE_CORPUS();
+  Open("db", "NOTE1251");
+  TField& note = table.FieldByName("note");
+  const std::string plain = note.AsString();
+  ASSERT_TRUE(CachedStream(note));
+  table.SetCodePage(Paradox_Cyrr_866);
+  EXPECT_FALSE(CachedStream(note));
+  const std::string translated = note.AsString();
+  ASSERT_EQ(translated.size(), plain.size());
+  // Plain ASCII passes; cp866's "А" to "п" (0x80 to 0xAF) and "р" to "я" (0xE0 to 0xEF) become
+  // Windows-1251's.
+  int letters = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(plain[i]);
+    const auto t = static_cast<std::uint8_t>(translated[i]);
+    int expected = -1;
+    if (b < 0x7F) expected = b;
+    if (b >= 0x80 && b <= 0xAF) expected = b + 0x40;
+    if (b >= 0xE0 && b <= 0xEF) expected = b + 0x10;
+    if (expected < 0) continue;
+    EXPECT_EQ(t, expected) << i;
+    letters += b >= 0x80;
+  }
+  EXPECT_GT(letters, 0);
 }
 
 }  // namespace
