@@ -184,6 +184,7 @@ const std::vector<TRow>& Rows() {
        kOldDay,
        {},
        StampMs(kOldDay, 6 * 3600000)},
+      {std::string("\xA8\xE6\xE8\xEA")},
   };
   return rows;
 }
@@ -194,23 +195,25 @@ TDsLocaleSettings AuditLocale() {
   return s;
 }
 
+// Evaluates every case on its record and reports each disagreement with its rule.
+void CheckCases(TFlatTable& table, const std::vector<TAuditCase>& cases) {
+  TDsDbParser parser(&table);
+  for (const TAuditCase& c : cases) {
+    table.ReadRecord(c.Record);
+    const std::string why =
+        Disagreement(EvaluateText(parser, c.Expr, c.Options), c.Kind, c.Number, c.Text);
+    EXPECT_TRUE(why.empty()) << "«" << c.Expr << "» on record " << c.Record << " with options "
+                             << int(c.Options) << ": " << why << " (" << c.Rule << ")";
+  }
+}
+
 class FilterAudit : public ::testing::Test {
  protected:
   FilterAudit() : locale_(AuditLocale()) {
     table_ = TFlatTable::Make(dir_.file("audit.tbl"), kColumns, Rows());
   }
 
-  // Evaluates every case on its record and reports each disagreement with its rule.
-  void Check(const std::vector<TAuditCase>& cases) {
-    TDsDbParser parser(table_.get());
-    for (const TAuditCase& c : cases) {
-      table_->ReadRecord(c.Record);
-      const std::string why =
-          Disagreement(EvaluateText(parser, c.Expr, c.Options), c.Kind, c.Number, c.Text);
-      EXPECT_TRUE(why.empty()) << "«" << c.Expr << "» on record " << c.Record << " with options "
-                               << int(c.Options) << ": " << why << " (" << c.Rule << ")";
-    }
-  }
+  void Check(const std::vector<TAuditCase>& cases) { CheckCases(*table_, cases); }
 
   TLocaleScope locale_;
   testsupport::TempDir dir_;
@@ -456,6 +459,13 @@ TEST_F(FilterAudit, FieldValuesByKind) {
       {"Tm", 3, 0, kT, 0, "", "midnight, not blank"},
       {"Stamp", 4, 0, kDT, -36522.25, "", "date-time numbering before 1899"},
       {"Day", 4, 0, kD, -36522, "", "date numbering before 1899"},
+      {"Name", 5, 0, kS, 0, "\xA8\xE6\xE8\xEA", "ftString: tkString, Windows-1251 text"},
+      {"Name='\xB8*'", 5, foCaseInsensitive, kB, 1, "", "\xB8 onto \xA8 through the folding table"},
+      {"Name='\xB8*'", 5, 0, kB, 0, "", "case-sensitive"},
+      {"Name='\xA8??\xEA'", 5, 0, kB, 1, "", "\"?\" matches exactly one character"},
+      {"UPPER(Name)", 5, 0, kS, 0, "\xA8\xC6\xC8\xCA", "upper-cased by the user's locale"},
+      {"POSTEXT('\xC6', Name)", 5, 0, kI, 2, "", "as POS after upper-casing both strings"},
+      {"POS('\xC6', Name)", 5, 0, kI, 0, "", "case-sensitive"},
   });
 }
 
@@ -1008,6 +1018,149 @@ TEST_F(FilterAudit, EveryOperatorOnEveryPairOfKinds) {
       }
     }
   }
+}
+
+// The user's decimal separator and date format reach STRTOFLOAT, FLOATTOSTR and the date
+// readings; number literals and the number reading of the conversions keep the ".".
+TEST_F(FilterAudit, UserFormats) {
+  {
+    TDsLocaleSettings comma = AuditLocale();
+    comma.DecimalSeparator = ',';
+    TLocaleScope scope(comma);
+    Check({
+        {"STRTOFLOAT('1,5')", 1, 0, kF, 1.5, "", "s read with the user's decimal separator"},
+        {"STRTOFLOAT('1.5')", 1, 0, kNone, 0, "", "s read with the user's decimal separator"},
+        {"FLOATTOSTR(1.5)", 1, 0, kS, 0, "1,5", "the user's decimal separator"},
+        {"FLOATTOSTR(Price)", 1, 0, kS, 0, "2,5", "the user's decimal separator"},
+        {"1.5", 1, 0, kF, 1.5, "", "a number with a \".\" ... tkFloat"},
+        {"'1.5'=1.5", 1, 0, kB, 1, "", "an optional \".\" fraction"},
+        {"'1,5'=1.5", 1, 0, kNone, 0, "", "an optional \".\" fraction"},
+        {"Text>10", 1, 0, kB, 1, "", "the left text is read as a decimal number"},
+    });
+  }
+  {
+    TDsLocaleSettings us = AuditLocale();
+    us.ShortDateFormat = "mm/dd/yyyy";
+    us.DateSeparator = '/';
+    TLocaleScope scope(us);
+    Check({
+        {"Day='21.12.2026'", 1, 0, kNone, 0, "", "under a month/day/year format ... invalid"},
+        {"Day='12/21/2026'", 1, 0, kB, 1, "", "the user's short date format"},
+        {"Stamp='12/21/2026 13:45:30'", 1, 0, kB, 1, "", "read as a date and time"},
+    });
+  }
+  {
+    TDsLocaleSettings minutes = AuditLocale();
+    minutes.ShortTimeFormat = "hh:nn";
+    TLocaleScope scope(minutes);
+    Check({
+        {"Tm>'13:45'", 1, 0, kB, 1, "", "read as a time in the user's time format"},
+        {"Tm<'13:46'", 1, 0, kB, 1, "", "read as a time in the user's time format"},
+        {"Tm='25:00'", 1, 0, kNone, 0, "", "A text that the date or time reading rejects"},
+    });
+  }
+}
+
+// Words are classified constants first, then keywords, fields, functions: a field hides a
+// function of its name, and a field named like a keyword or a constant is reached by FIELD only.
+TEST(FilterAuditNames, FieldsAgainstKeywordsAndFunctions) {
+  TLocaleScope locale(AuditLocale());
+  testsupport::TempDir dir;
+  const std::vector<TColumn> columns = {
+      {"Upper", pxfLong, 4}, {"Xor", pxfLong, 4}, {"Null", pxfLong, 4}};
+  auto table = TFlatTable::Make(dir.file("names.tbl"), columns,
+                                {{std::int32_t{4}, std::int32_t{5}, std::int32_t{6}}});
+  CheckCases(*table,
+             {
+                 {"Upper=4", 1, 0, kB, 1, "", "a field hides a function of the same name"},
+                 {"UPPER('a')", 1, 0, kNone, 0, "", "a field hides a function of the same name"},
+                 {"upper+1", 1, 0, kI, 5, "",
+                  "Field names in a filter are matched without regard to case"},
+                 {"LOWER('A')", 1, 0, kS, 0, "a", "other functions stay reachable"},
+                 {"Xor=5", 1, 0, kNone, 0, "",
+                  "a field whose name is a keyword ... cannot be written bare"},
+                 {"FIELD('xor')=5", 1, 0, kB, 1, "", "reached through the function FIELD"},
+                 {"Null", 1, 0, kNull, 0, "", "\"NULL\": tkNull comes before the fields"},
+                 {"FIELD('NULL')", 1, 0, kI, 6, "", "reached through the function FIELD"},
+             });
+  // A field named Field hides FIELD itself.
+  auto hidden =
+      TFlatTable::Make(dir.file("field.tbl"), {{"Field", pxfAlpha, 10}}, {{std::string("Field")}});
+  CheckCases(
+      *hidden,
+      {
+          {"Field", 1, 0, kS, 0, "Field", "a field hides a function of the same name"},
+          {"FIELD('Field')", 1, 0, kNone, 0, "", "a field hides a function of the same name"},
+      });
+}
+
+// Through the cursor: only a boolean TRUE shows a record, a text is refused only when it gives
+// the invalid value on the record at hand, and a floating-point fault leaves the read.
+class FilterAuditCursor : public FilterAudit {
+ protected:
+  std::vector<std::int32_t> Visible() {
+    std::vector<std::int32_t> seen;
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(table_->RecordSize()));
+    TRecInfo info;
+    table_->GoBeforeFirst();
+    while (table_->ReadNext(image.data(), &info) == 0) seen.push_back(info.RecordNumber);
+    return seen;
+  }
+};
+
+TEST_F(FilterAuditCursor, OnlyTrueShowsARecord) {
+  struct TVisibleCase {
+    const char* Expr;
+    std::uint8_t Options;
+    std::vector<std::int32_t> Records;
+  };
+  const TVisibleCase cases[] = {
+      {"Num=3", 0, {1}},
+      {"Num>0", 0, {1, 3}},
+      {"Num<>3", 0, {2, 3, 4, 5}},
+      {"Name='*'", 0, {1, 3, 4, 5}},
+      {"Name='A*'", foCaseInsensitive, {1, 4}},
+      {"Name='A*'", 0, {4}},
+      {"Flag", 0, {1}},
+      {"Name", 0, {}},
+      {"1+1", 0, {}},
+      {"(Num=3)OR(Flag=FALSE)", 0, {1, 3}},
+      {"Day>'01.01.1900'", 0, {1}},
+      {"Name=NULL", 0, {2}},
+  };
+  for (const TVisibleCase& c : cases) {
+    ASSERT_EQ(table_->ClearFilter(), 0);
+    table_->ReadRecord(1);  // the record at hand for the check
+    EXPECT_NO_THROW(table_->SetFilter(c.Expr, c.Options)) << c.Expr;
+    EXPECT_EQ(Visible(), c.Records) << "«" << c.Expr << "» with options " << int(c.Options);
+  }
+}
+
+TEST_F(FilterAuditCursor, RefusedOnlyWhenInvalidOnTheRecordAtHand) {
+  auto refuses = [&](const char* text) {
+    try {
+      table_->SetFilter(text, 0);
+    } catch (const EMathError&) {
+      throw;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Invalid filter expression.") << text;
+      return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(refuses("Num>0"));  // the first record holds a number
+  EXPECT_TRUE(refuses("nosuch=1"));
+  EXPECT_EQ(Visible(), std::vector<std::int32_t>{}) << "a refused text stays installed";
+  ASSERT_EQ(table_->ClearFilter(), 0);
+  table_->ReadRecord(2);
+  EXPECT_TRUE(refuses("Num>0")) << "NULL > 0 on a blank field is invalid";
+  EXPECT_FALSE(refuses("Num=3")) << "NULL = 3 is FALSE, not invalid";
+}
+
+TEST_F(FilterAuditCursor, FloatingPointFaultLeavesTheRead) {
+  // Record 4 holds Small = 1, so only there the divisor is zero.
+  ASSERT_NO_THROW(table_->SetFilter("Num/(Small-1)>0", 0));
+  EXPECT_THROW(Visible(), EZeroDivide);
 }
 
 }  // namespace
