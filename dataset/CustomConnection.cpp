@@ -10,8 +10,10 @@ TCustomConnection::~TCustomConnection() {
 }
 
 void TCustomConnection::SetConnected(bool value) {
-  if (IsLoading()) {
-    streamedConnected_ = value;
+  // Only the wish to connect waits for loading to complete; a disconnect before then (a flag
+  // that changes) finds nothing connected and must not cancel it.
+  if (IsLoading() && value) {
+    streamedConnected_ = true;
     return;
   }
   if (value == GetConnected()) return;

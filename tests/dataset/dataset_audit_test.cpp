@@ -706,6 +706,27 @@ TEST_F(AuditDatabase, DestroyingTheDatabaseReleasesOpenAndClosedTables) {
   EXPECT_EQ(db.DataSetCount(), 0);
 }
 
+// A stored form applies its properties in their published order: Connected before ReadOnly.
+// The flag's change disconnects a database that is not connected yet, which does nothing, so the
+// recorded wish to connect survives it and is carried out when loading completes.
+TEST(AuditModuleLoadingTest, TheWishToConnectSurvivesTheFlagsThatFollowIt) {
+  testsupport::TempDir dir;
+  TComponent module;
+  TDsDatabase db(&module);
+  int connects = 0;
+  db.BeforeConnect = [&](TComponent&) { ++connects; };
+  module.BeginLoading();
+  db.SetConnected(true);
+  db.SetDatabaseName(dir.path().string());
+  db.SetExclusive(true);
+  db.SetReadOnly(true);
+  EXPECT_FALSE(db.Connected());
+  module.EndLoading();
+  EXPECT_TRUE(db.Connected());
+  EXPECT_EQ(connects, 1);
+  EXPECT_TRUE(db.ReadOnly() && db.Exclusive());
+}
+
 // --- blobs ---
 
 // A memo table whose one record's memo is blank: no blob file is needed to read it.
