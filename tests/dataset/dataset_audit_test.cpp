@@ -11,6 +11,7 @@
 #include "dataset/BlobStream.h"
 #include "dataset/DsDatabase.h"
 #include "dataset/DsPdxTable.h"
+#include "dataset/StringField.h"
 #include "engine/DsConsts.h"
 #include "filter/DsDbParser.h"
 #include "paradox/PdxField.h"
@@ -408,6 +409,84 @@ TEST_F(AuditTable, ARecordBeingInsertedHasNoRecordNumber) {
   EXPECT_EQ(table.RecordCount(), 6);
   EXPECT_EQ(table.RecNo(), 6);
   EXPECT_EQ(Current(), "New");
+}
+
+// FindFirst, FindNext, FindLast and FindPrior see the records that pass the filter when the table
+// is filtered, and every record when a filter text is only stored.
+TEST_F(AuditTable, FindRecordFollowsTheActiveFilter) {
+  struct Case {
+    const char* filter;
+    bool filtered;
+    std::vector<std::string> found;  // FindFirst, FindNext, FindLast, FindPrior
+  };
+  const Case cases[] = {
+      {"firm=2", true, {"B1", "B2", "B2", "B1"}},
+      {"firm=3", true, {"C1", "C1", "C1", "C1"}},
+      {"firm=2", false, {"A1", "B1", "B2", "C1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.filter) + (c.filtered ? " on" : " off"));
+    table.SetFilter(c.filter);
+    table.SetFiltered(c.filtered);
+    table.Open();
+    std::vector<std::string> found;
+    for (auto find :
+         {&TDataSet::FindFirst, &TDataSet::FindNext, &TDataSet::FindLast, &TDataSet::FindPrior}) {
+      (table.*find)();
+      found.push_back(Current());
+    }
+    EXPECT_EQ(found, c.found);
+    table.Close();
+  }
+}
+
+// Key fields that name no field of the table find nothing; result fields that name none raise
+// the framework's error, and the table is back in browse on the record that was found.
+TEST_F(AuditTable, LocateAndLookupWithUnknownFieldNames) {
+  table.Open();
+  table.Next();
+  Record();
+  EXPECT_FALSE(table.Locate("nope", Variant(1), 0));
+  EXPECT_EQ(Count("AfterScroll"), 0);
+  EXPECT_EQ(Current(), "B1");
+  try {
+    table.Lookup("id", Variant(4), "title;nope");
+    ADD_FAILURE() << "accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "tTel: Field 'nope' not found");
+  }
+  EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Current(), "C1");
+  table.Next();
+  EXPECT_EQ(Current(), "B2");
+}
+
+// A calculated field is computed for each record as it is read into the ring, from that record's
+// own values and number, not from the active record's.
+TEST_F(AuditTable, CalculatedFieldsBelongToTheRecordTheyWereComputedFor) {
+  TStringField title(nullptr, 20);
+  title.SetFieldName("Title");
+  title.SetDataSet(&table);
+  TStringField label(nullptr, 30);
+  label.SetFieldName("Label");
+  label.SetFieldKind(TFieldKind::fkCalculated);
+  label.SetDataSet(&table);
+  table.OnCalcFields = [&](TDataSet&) {
+    label.SetAsString(title.AsString() + "#" + std::to_string(table.RecNo()));
+  };
+  for (int ring : {1, 3, 8}) {
+    SCOPED_TRACE("ring " + std::to_string(ring));
+    table.SetBufferCount(ring);
+    table.Open();
+    EXPECT_EQ(dstest::Walk(table, "Label"),
+              (std::vector<std::string>{"A1#1", "B1#2", "A2#3", "C1#4", "B2#5"}));
+    ASSERT_TRUE(table.Locate("id", Variant(3), 0));
+    EXPECT_EQ(label.AsString(), "A2#3");
+    table.Prior();
+    EXPECT_EQ(label.AsString(), "B1#2");
+    EXPECT_EQ(table.Lookup("id", Variant(4), "Label"), Variant("C1#4"));
+    table.Close();
+  }
 }
 
 // Without a cursor every move, search and count is refused with the framework's message naming
