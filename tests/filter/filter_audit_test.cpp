@@ -1163,4 +1163,65 @@ TEST_F(FilterAuditCursor, FloatingPointFaultLeavesTheRead) {
   EXPECT_THROW(Visible(), EZeroDivide);
 }
 
+// The readers' steps seen through a NULL comparison, the one rule that takes an invalid right
+// operand: where a reader leaves Position decides whether the expression ends cleanly.
+TEST_F(FilterAudit, WhereTheReadersStop) {
+  Check({
+      {"NULL=", 1, 0, kB, 0, "",
+       "a text that ends in an operator reads the closing tkNone as the invalid value"},
+      {"Num=", 2, 0, kB, 0, "", "NULL | any value (the invalid value included)"},
+      {"Num<>", 2, 0, kB, 1, "", "NULL | any value (the invalid value included)"},
+      {"NULL=-", 1, 0, kB, 0, "", "no token when it stands right after \"=\""},
+      {"NULL=)", 1, 0, kB, 0, "", "a right parenthesis: the invalid value; step past one token"},
+      {"NULL=,", 1, 0, kB, 0, "", "a comma: the invalid value; step past one token"},
+      {"NULL=(", 1, 0, kB, 0, "", "No step moves Position beyond the closing tkNone"},
+      {"NULL=(1 2)", 1, 0, kB, 0, "", "the value is invalid; step past one token"},
+      {"NULL=(1,)", 1, 0, kB, 0, "", "the value is invalid; step past one token"},
+      {"NULL=(1,2)", 1, 0, kNone, 0, "", "the token is not consumed"},
+      {"NULL=UPPER 5", 1, 0, kB, 0, "", "In every case one further token is stepped past"},
+      {"NULL=UPPER 5 6", 1, 0, kNone, 0, "", "In every case one further token is stepped past"},
+      {"NULL=UPPER('a' 'b')", 1, 0, kB, 0, "", "whatever stands in its place"},
+      {"NULL=UPPER('a','b')", 1, 0, kNone, 0, "", "one further token is stepped past: the comma"},
+      {"NULL=POS('a') 7", 1, 0, kB, 0, "",
+       "the token is not consumed; one further token is stepped past"},
+      {"NULL=TRUNC() OR 5", 1, 0, kB, 0, "", "an argument is a whole Expression"},
+      {"NULL=NOT 5", 1, 0, kNone, 0, "", "an operator: the invalid value; step past one token"},
+      {"NULL=nosuch 5", 1, 0, kNone, 0, "", "the token is not consumed"},
+      {"(NULL=(1 2))=FALSE", 1, 0, kB, 0, "", "Tokens after a tkRightParen ... are ignored"},
+      {"UPPER(,'a')", 1, 0, kS, 0, "A", "when the token at Position is tkComma, step past it"},
+  });
+}
+
+// Every string value keeps at most its first 255 characters: literals, fields, results.
+TEST_F(FilterAudit, StringsKeep255Characters) {
+  const std::string a300(300, 'a'), a255(255, 'a'), b200(200, 'b');
+  const std::string joined = std::string(200, 'a') + std::string(55, 'b');
+  const std::string literal = "'" + a300 + "'";
+  const std::string concat = "'" + std::string(200, 'a') + "'+'" + b200 + "'";
+  const std::string upper = "UPPER(" + literal + ")";
+  const std::string compare = literal + "='" + a255 + "'";
+  const std::string after = literal + "='a*' AND TRUE";
+  Check({
+      {literal.c_str(), 1, 0, kS, 0, a255.c_str(),
+       "The token keeps at most the first 255 characters"},
+      {concat.c_str(), 1, 0, kS, 0, joined.c_str(),
+       "\"+\" concatenates (result cut to 255 characters)"},
+      {upper.c_str(), 1, 0, kS, 0, std::string(255, 'A').c_str(), "every string result is cut"},
+      {compare.c_str(), 1, 0, kB, 1, "", "the token keeps the first 255"},
+      {after.c_str(), 1, 0, kB, 1, "", "the text after a long string is still read"},
+  });
+  // A full slot of the widest text field has no terminating zero.
+  auto wide =
+      TFlatTable::Make(dir_.file("wide.tbl"), {{"Long", pxfAlpha, 255}}, {{std::string(255, 'z')}});
+  const std::string z255(255, 'z');
+  const std::string zpattern = "Long='" + std::string(254, 'z') + "?'";
+  CheckCases(*wide,
+             {
+                 {"Long", 1, 0, kS, 0, z255.c_str(), "GetAsString, cut to 255 characters"},
+                 {"Long+'x'", 1, 0, kS, 0, z255.c_str(), "result cut to 255 characters"},
+                 {zpattern.c_str(), 1, 0, kB, 1, "", "both strings must have the same length"},
+                 {"LENGTH(Long)", 1, 0, kNone, 0, "", "a word that names nothing"},
+             });
+}
+
 }  // namespace
