@@ -1224,4 +1224,27 @@ TEST_F(FilterAudit, StringsKeep255Characters) {
              });
 }
 
+// FIELD takes any string value, so the name may change from record to record under one token
+// list.
+TEST(FilterAuditNames, FieldNameFromTheRecord) {
+  TLocaleScope locale(AuditLocale());
+  testsupport::TempDir dir;
+  auto table = TFlatTable::Make(dir.file("which.tbl"),
+                                {{"Which", pxfAlpha, 10}, {"A", pxfLong, 4}, {"B", pxfAlpha, 10}},
+                                {{std::string("A"), std::int32_t{1}, std::string("one")},
+                                 {std::string("b"), std::int32_t{2}, std::string("two")},
+                                 {std::string("C"), std::int32_t{3}, std::string("three")},
+                                 {std::string("a"), {}, {}}});
+  CheckCases(
+      *table,
+      {
+          {"FIELD(Which)", 1, 0, kI, 1, "", "the value of the table's field of that name"},
+          {"FIELD(Which)", 2, 0, kS, 0, "two", "the value of the table's field of that name"},
+          {"FIELD(Which)", 3, 0, kNone, 0, "", "no such field: invalid"},
+          {"FIELD(Which)", 4, 0, kI, 0, "", "without the blank test"},
+          {"FIELD(Which)", 1, 0, kI, 1, "", "the value of the table's field of that name"},
+          {"FIELD(LOWER(Which)+'')", 2, 0, kS, 0, "two", "without regard to case"},
+      });
+}
+
 }  // namespace
