@@ -762,6 +762,35 @@ TEST_F(AuditDatabase, TableFlagsAndTheirInheritance) {
   EXPECT_FALSE(t.ReadOnly() || t.Exclusive());
 }
 
+// An exclusive table, by its own flag or by its database's, keeps every other table off its file
+// while it is open, and a table open on the file keeps an exclusive one out.
+TEST_F(AuditDatabase, AnExclusiveTableKeepsOthersOffItsFile) {
+  TDsPdxTable shared;
+  shared.SetName("shared");
+  shared.SetDatabase(&db);
+  shared.SetTableName("game");
+  for (bool byDatabase : {false, true}) {
+    SCOPED_TRACE(byDatabase ? "by the database" : "by the table");
+    TDsPdxTable& exclusive = *tables[0];
+    db.SetExclusive(byDatabase);
+    exclusive.SetExclusive(!byDatabase);
+    ASSERT_TRUE(exclusive.Exclusive());
+    exclusive.Open();
+    EXPECT_THROW(shared.Open(), EDatabaseError);
+    EXPECT_FALSE(shared.Active());
+    exclusive.Close();
+    shared.Open();
+    EXPECT_THROW(exclusive.Open(), EDatabaseError);
+    EXPECT_FALSE(exclusive.Active());
+    shared.Close();
+    exclusive.Open();
+    EXPECT_TRUE(exclusive.Active());
+    exclusive.Close();
+    db.SetExclusive(false);
+    exclusive.SetExclusive(false);
+  }
+}
+
 // Destroying the database closes the tables that point to it and empties their Database,
 // whether they were open or not; they can be destroyed or pointed elsewhere afterwards.
 TEST_F(AuditDatabase, DestroyingTheDatabaseReleasesOpenAndClosedTables) {
