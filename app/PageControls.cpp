@@ -41,8 +41,12 @@ void TfrmMain::BuildPages() {
   mSummaText = RichText(game, 112, 128, 628, 313);
   mSummaText->hide();
   PageButton(imBuyGame, 363, 471, "imBuy.png");
-  // A free game is asked for here, which leads to the portal's instructions.
-  imResiveGame = PageButton(new TImage(game), 355, 463, "imResiveGame.png");
+  // A free game is asked for here, which leads to the portal's instructions. The control is
+  // 16 pixels wider and higher than the purchase button and 8 up and to the left of it, so
+  // its picture, centred, stands exactly where the purchase button would.
+  imResiveGame = PageButton(new TImage(game, /*autoSize=*/false), 355, 463, "imResiveGame.png");
+  imResiveGame->resize(98, 55);
+  imResiveGame->SetCenter(true);
   imResiveGame->hide();
   btnRolic = PageButton(new TImage(game), 442, 471, "btnRolic.png");
   btnRolic->hide();

@@ -52,11 +52,19 @@ void TImage::SetStretch(bool value) {
   update();
 }
 
+void TImage::SetCenter(bool value) {
+  center_ = value;
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   if (stretch_)
     painter.drawPixmap(rect(), picture_);
+  else if (center_)
+    painter.drawPixmap((width() - picture_.width()) / 2, (height() - picture_.height()) / 2,
+                       picture_);
   else
     painter.drawPixmap(0, 0, picture_);
 }

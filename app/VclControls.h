@@ -1,7 +1,7 @@
 // The window toolkit's controls as the screens use them, on Qt widgets. Positions and sizes are
 // those of the stored layout, relative to the parent; every control is owned by its parent.
 //
-//   TImage     a picture: auto-sized to its picture or stretched over a fixed size
+//   TImage     a picture: auto-sized to its picture, stretched over a fixed size or centred in it
 //   TLabel     a transparent caption; a carriage return in the caption breaks the line
 //   TShape     an invisible click area that reacts to any mouse button
 //   TPanel     a plain coloured panel
@@ -38,6 +38,9 @@ class TImage : public QWidget {
   void LoadFromFile(const std::string& path);
   bool Stretch() const { return stretch_; }
   void SetStretch(bool value);
+  // A picture smaller than a fixed-size image is drawn in its middle rather than at its corner.
+  bool Center() const { return center_; }
+  void SetCenter(bool value);
   bool AutoSize() const { return autoSize_; }
 
  signals:
@@ -53,6 +56,7 @@ class TImage : public QWidget {
   QPixmap picture_;
   bool autoSize_;
   bool stretch_ = false;
+  bool center_ = false;
 };
 
 class TLabel : public QLabel {

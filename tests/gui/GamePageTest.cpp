@@ -36,6 +36,19 @@ void OpenCard(int index) {
   frmMain->DetailClick(frmMain->GameDetailButtons.at(static_cast<std::size_t>(index)));
 }
 
+// Where a page button's picture is drawn on the page: its opaque pixels, in the page's
+// coordinates.
+QRect DrawnPlace(TImage* button) {
+  QImage drawn(button->size(), QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  button->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+  QRect place;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (qAlpha(drawn.pixel(x, y)) > 0) place |= QRect(x, y, 1, 1);
+  return place.translated(button->pos());
+}
+
 std::vector<QRect> ShotPlaces() {
   std::vector<QRect> places;
   for (const TImage* shot : frmMain->RolicImages) places.push_back(shot->geometry());
@@ -76,6 +89,8 @@ TEST_F(KioskTest, GamePageShowsTheClickedCardsGame) {
   }
   EXPECT_FALSE(frmMain->imResiveGame->Picture().isNull());
   EXPECT_TRUE(frmMain->imResiveGame->isEnabled());
+  // The free game's button stands where the paid game's does, in line with the clip button.
+  EXPECT_EQ(DrawnPlace(frmMain->imResiveGame), DrawnPlace(frmMain->imBuyGame));
 }
 
 TEST_F(KioskTest, ScreenshotsKeepTheirPlacesWhenNumbersAreMissing) {
