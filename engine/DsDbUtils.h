@@ -1,6 +1,6 @@
-// Byte and text utilities of the engine: byte reversal and the flipped big-endian encodings of
-// the Paradox format, the blank test, wildcard matching for filters, and a path helper.
-// Everything works in place on caller buffers; text is Windows-1251.
+// Byte and text utilities of the engine: byte reversal, little-endian integers and the flipped
+// big-endian encodings of the Paradox format, the blank test, wildcard matching for filters, and a
+// path helper. Everything works in place on caller buffers; text is Windows-1251.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,22 @@
 #include <string_view>
 
 void ReverseBytes(void* p, std::size_t n);
+
+// Little-endian integers as the file headers, block headers and blob references store them.
+inline std::uint16_t GetLE16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+inline std::uint32_t GetLE32(const std::uint8_t* p) {
+  return GetLE16(p) | static_cast<std::uint32_t>(GetLE16(p + 2)) << 16;
+}
+inline void PutLE16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void PutLE32(std::uint8_t* p, std::uint32_t v) {
+  PutLE16(p, static_cast<std::uint16_t>(v));
+  PutLE16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
 
 // Flipped encodings: the value's top bit inverted, stored most significant byte first.
 void DecodeFlipped16(void* p);

@@ -38,6 +38,11 @@ constexpr bool IsBlobFieldType(TFieldType type) {
          type == ftParadoxOle;
 }
 
+// The blob types whose values are text in the table's code page; the others are bytes.
+constexpr bool IsMemoFieldType(TFieldType type) {
+  return type == ftMemo || type == ftFmtMemo;
+}
+
 // An engine code: 0 is success, 1..61 the errors listed in DsConsts.h.
 using TEngineCode = std::uint8_t;
 

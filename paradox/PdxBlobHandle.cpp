@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/DsConsts.h"
+#include "engine/DsDbUtils.h"
 #include "paradox/PdxHandle.h"
 #include "paradox/PdxHeader.h"
 
@@ -14,16 +15,6 @@ constexpr std::uint32_t kOwnBlockIndex = 0xFF;
 constexpr int kOwnBlockData = 9;  // a blob's bytes after the start of its own block
 constexpr int kEntryTable = 12;   // the entry table after the start of a shared block
 constexpr int kEntrySize = 5;
-
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-bool IsBlobField(TFieldType type) {
-  return type == ftMemo || type == ftBlob || type == ftFmtMemo || type == ftParadoxOle ||
-         type == ftGraphic;
-}
 
 }  // namespace
 
@@ -38,7 +29,7 @@ TEngineCode TPdxBlobHandle::Slot(int fieldNumber, TDsCustomField*& field) const 
   if (fieldNumber < 1 || fieldNumber > header->FieldCount()) return ecInvalidParameter;
   field = header->FieldByIndex(fieldNumber - 1);
   // A slot too narrow for its reference would put the reference before the slot.
-  if (!IsBlobField(field->GetFieldType()) || field->GetSize() < kReferenceSize)
+  if (!IsBlobFieldType(field->GetFieldType()) || field->GetSize() < kReferenceSize)
     return ecNotABlobField;
   return ecOk;
 }
@@ -47,7 +38,7 @@ TEngineCode TPdxBlobHandle::GetBlobSize(const std::uint8_t* record, int fieldNum
                                         std::uint32_t& size) {
   TDsCustomField* field = nullptr;
   if (TEngineCode code = Slot(fieldNumber, field)) return code;
-  size = Get32(record + field->FieldOffset + field->GetSize() - kReferenceSize + 4);
+  size = GetLE32(record + field->FieldOffset + field->GetSize() - kReferenceSize + 4);
   return ecOk;
 }
 
@@ -57,12 +48,12 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
   bytesRead = 0;
   TDsCustomField* field = nullptr;
   if (TEngineCode code = Slot(fieldNumber, field)) return code;
-  const bool translate = field->GetFieldType() == ftMemo || field->GetFieldType() == ftFmtMemo;
+  const bool translate = IsMemoFieldType(field->GetFieldType());
   const std::uint8_t* slot = record + field->FieldOffset;
   const std::uint32_t leader = field->GetSize() - kReferenceSize;
   const std::uint8_t* reference = slot + leader;
-  const std::uint32_t locator = Get32(reference);
-  const std::uint32_t length = Get32(reference + 4);
+  const std::uint32_t locator = GetLE32(reference);
+  const std::uint32_t length = GetLE32(reference + 4);
 
   // Never past the blob's end.
   count = offset >= length ? 0 : std::min(count, length - offset);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/DsConsts.h"
+#include "engine/DsDbUtils.h"
 #include "engine/DsFile.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxBlobHandle.h"
@@ -20,19 +21,6 @@ constexpr std::uint8_t kOwnBlockType = 2;
 constexpr std::uint32_t kOwnBlockIndex = 0xFF;
 constexpr int kOwnBlockHeader = 9;
 constexpr std::uint16_t kFirstModification = 1;
-
-void Put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
-}
-
-bool Translates(TFieldType type) {
-  return type == ftMemo || type == ftFmtMemo;
-}
 
 // The reader's handle on the blob file, opened for writing; a table that has lost its blob file
 // (or never had one) gets a new one.
@@ -64,9 +52,9 @@ TEngineCode AppendOwnBlock(TPdxHandle& cursor, const std::uint8_t* data, std::ui
 
   std::vector<std::uint8_t> block(static_cast<std::size_t>(units * kMbBlock), 0);
   block[0] = kOwnBlockType;
-  Put16(block.data() + 1, static_cast<std::uint32_t>(units));
-  Put32(block.data() + 3, length);
-  Put16(block.data() + 7, kFirstModification);
+  PutLE16(block.data() + 1, static_cast<std::uint16_t>(units));
+  PutLE32(block.data() + 3, length);
+  PutLE16(block.data() + 7, kFirstModification);
   std::memcpy(block.data() + kOwnBlockHeader, data, length);
   if (translate) cursor.ToFileCharset(block.data() + kOwnBlockHeader, length);
   if (!file->Seek(offset)) return ecCannotSeekFile;
@@ -78,14 +66,9 @@ TEngineCode AppendOwnBlock(TPdxHandle& cursor, const std::uint8_t* data, std::ui
 
 }  // namespace
 
-bool PdxIsBlobType(TFieldType type) {
-  return type == ftMemo || type == ftBlob || type == ftFmtMemo || type == ftParadoxOle ||
-         type == ftGraphic;
-}
-
 bool PdxHasBlobFields(const TPdxTableDef& def) {
   return std::any_of(def.Fields.begin(), def.Fields.end(),
-                     [](const TPdxFieldDef& field) { return PdxIsBlobType(field.Type); });
+                     [](const TPdxFieldDef& field) { return IsBlobFieldType(field.Type); });
 }
 
 TEngineCode PdxCreateBlobFile(const std::string& path) {
@@ -95,12 +78,12 @@ TEngineCode PdxCreateBlobFile(const std::string& path) {
   // blocks and sub-allocated blocks of 4K; an unknown byte; sub-allocation in 16-byte chunks,
   // 64 to a block, for values below 2K. The rest of the block is zero.
   std::vector<std::uint8_t> header(static_cast<std::size_t>(kMbBlock), 0);
-  Put16(&header[1], 1);
-  Put16(&header[11], kMbBlock);
-  Put16(&header[13], kMbBlock);
+  PutLE16(&header[1], 1);
+  PutLE16(&header[11], static_cast<std::uint16_t>(kMbBlock));
+  PutLE16(&header[13], static_cast<std::uint16_t>(kMbBlock));
   header[16] = 16;
-  Put16(&header[17], 64);
-  Put16(&header[19], 2048);
+  PutLE16(&header[17], 64);
+  PutLE16(&header[19], 2048);
   return file.Write(header.data(), header.size()) == kMbBlock ? ecOk : ecCannotWriteFile;
 }
 
@@ -114,7 +97,7 @@ TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber
     return code;
   if (length > 0 && !data) return ecInvalidParameter;
   TDsCustomField* field = cursor->Header->FieldByIndex(fieldNumber - 1);
-  const bool translate = Translates(field->GetFieldType());
+  const bool translate = IsMemoFieldType(field->GetFieldType());
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   const std::uint32_t leader = field->GetSize() - kReferenceSize;
 
@@ -131,8 +114,8 @@ TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber
   const std::uint32_t inLeader = std::min(length, leader);
   std::memcpy(slot, bytes, inLeader);
   if (translate) cursor->ToFileCharset(slot, inLeader);
-  Put32(slot + leader, locator);
-  Put32(slot + leader + 4, length);
-  Put16(slot + leader + 8, modification);
+  PutLE32(slot + leader, locator);
+  PutLE32(slot + leader + 4, length);
+  PutLE16(slot + leader + 8, modification);
   return ecOk;
 }

@@ -20,8 +20,7 @@
 
 struct TPdxTableDef;
 
-// Memo, binary, formatted memo, OLE and graphic fields.
-bool PdxIsBlobType(TFieldType type);
+// Whether a definition has a field that keeps its value in the blob file.
 bool PdxHasBlobFields(const TPdxTableDef& def);
 
 // Creates (or empties) the blob file at `path` with its header block alone. 5 when it cannot be

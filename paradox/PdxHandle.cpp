@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/DsConsts.h"
+#include "engine/DsDbUtils.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxBlobHandle.h"
 #include "paradox/PdxBlobWriter.h"
@@ -20,12 +21,9 @@ constexpr int kBlockHeaderSize = 6;
 constexpr int kNextField = 0, kPrevField = 2, kOffsetField = 4;
 constexpr std::int32_t kMaxBlocks = 0xFFFF;
 
-std::int32_t Get16(const std::uint8_t* p) {
-  return p[0] | p[1] << 8;
-}
+// Block header fields are 16 bits; the offset field of an empty block is negative.
 void Put16(std::uint8_t* p, std::int32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
+  PutLE16(p, static_cast<std::uint16_t>(v));
 }
 
 std::string ToCase(std::string text, bool upper) {
@@ -189,7 +187,7 @@ TEngineCode TPdxHandle::LoadBlockDir(std::int32_t n, bool forward) {
     return ecCannotReadFile;
   }
   const std::int32_t size = RecordSize();
-  const auto offsetField = static_cast<std::int16_t>(Get16(blockHeader + kOffsetField));
+  const auto offsetField = static_cast<std::int16_t>(GetLE16(blockHeader + kOffsetField));
   const std::int32_t records = offsetField / size + 1;
   if (offsetField < -size || records > CacheCapacity) {
     ForgetBlock();
@@ -207,8 +205,8 @@ TEngineCode TPdxHandle::LoadBlockDir(std::int32_t n, bool forward) {
   CurrentBlock = n;
   CacheCount = records;
   CacheFirst = forward ? Current : Current - records + 1;
-  NextBlock = Get16(blockHeader + kNextField);
-  PrevBlock = Get16(blockHeader + kPrevField);
+  NextBlock = GetLE16(blockHeader + kNextField);
+  PrevBlock = GetLE16(blockHeader + kPrevField);
   BlockLoaded = true;
   return ecOk;
 }
@@ -330,12 +328,12 @@ TEngineCode TPdxHandle::ReadFirstImage(std::uint8_t* image) {
     if (!FileHandle.Seek(h->BlockOffset(block))) return ecCannotSeekFile;
     if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize)
       return ecCannotReadFile;
-    const auto offsetField = static_cast<std::int16_t>(Get16(blockHeader + kOffsetField));
+    const auto offsetField = static_cast<std::int16_t>(GetLE16(blockHeader + kOffsetField));
     if (offsetField < -size || offsetField / size + 1 > CacheCapacity) return ecInvalidBlock;
     if (offsetField / size + 1 > 0)
       return FileHandle.Read(image, static_cast<std::size_t>(size)) == size ? ecOk
                                                                             : ecCannotReadFile;
-    block = Get16(blockHeader + kNextField);
+    block = GetLE16(blockHeader + kNextField);
   }
   return ecEndOfFile;
 }
@@ -446,7 +444,7 @@ TEngineCode TPdxHandle::TakeFreeBlock(const std::uint8_t* image) {
   std::uint8_t blockHeader[kBlockHeaderSize];
   if (!FileHandle.Seek(h->BlockOffset(block))) return ecCannotSeekFile;
   if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize) return ecCannotReadFile;
-  const std::int32_t nextFree = Get16(blockHeader + kNextField);
+  const std::int32_t nextFree = GetLE16(blockHeader + kNextField);
   const auto size = static_cast<std::size_t>(RecordSize());
   if (TEngineCode code = WriteAt(h->BlockOffset(block) + kBlockHeaderSize, image, size))
     return code;

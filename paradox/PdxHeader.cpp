@@ -5,6 +5,7 @@
 
 #include "engine/DsConsts.h"
 #include "engine/DsCustomHandle.h"
+#include "engine/DsDbUtils.h"
 #include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxField.h"
@@ -51,26 +52,6 @@ int PdxVersionClass(std::uint8_t fileVersion) {
 
 TPdxHeader::TPdxHeader(TDsCustomHandle* handle, TDsFile* fileHandle)
     : TDsCustomHeader(handle, fileHandle) {}
-
-std::uint16_t TPdxHeader::Get16(int offset) const {
-  return static_cast<std::uint16_t>(Image[offset] | Image[offset + 1] << 8);
-}
-
-std::uint32_t TPdxHeader::Get32(int offset) const {
-  return static_cast<std::uint32_t>(Image[offset]) |
-         static_cast<std::uint32_t>(Image[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(Image[offset + 2]) << 16 |
-         static_cast<std::uint32_t>(Image[offset + 3]) << 24;
-}
-
-void TPdxHeader::Set16(int offset, std::uint16_t v) {
-  Image[offset] = static_cast<std::uint8_t>(v);
-  Image[offset + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void TPdxHeader::Set32(int offset, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) Image[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 int TPdxHeader::GetFixedHeaderSize() {
   int c = VersionClass();
@@ -214,10 +195,7 @@ TEngineCode TPdxHeader::WriteFieldList() {
     std::memcpy(area.data() + pos, name.data(), name.size());
     pos += name.size() + 1;
   }
-  for (int i = 1; i <= n; ++i) {
-    area[pos++] = static_cast<std::uint8_t>(i);
-    area[pos++] = static_cast<std::uint8_t>(i >> 8);
-  }
+  for (int i = 1; i <= n; ++i, pos += 2) PutLE16(&area[pos], static_cast<std::uint16_t>(i));
   std::memcpy(area.data() + pos, driver.data(), driver.size());
   return FileHandle->Write(area.data(), area.size()) == areaSize ? ecOk : ecCannotWriteFile;
 }

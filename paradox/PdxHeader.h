@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/DsCustomHeader.h"
+#include "engine/DsDbUtils.h"
 #include "paradox/DsCP.h"
 
 // Version class of a file version byte: 1 (3), 2 (4), 3 (5-9), 4 (10, 11), 5 (12), else 0.
@@ -88,8 +89,8 @@ class TPdxHeader : public TDsCustomHeader {
  private:
   CP_TYPE TableCodePage() const;
   std::uint16_t GetHeaderSizeValue() const { return Get16(0x02); }
-  std::uint16_t Get16(int offset) const;
-  std::uint32_t Get32(int offset) const;
-  void Set16(int offset, std::uint16_t v);
-  void Set32(int offset, std::uint32_t v);
+  std::uint16_t Get16(int offset) const { return GetLE16(&Image[offset]); }
+  std::uint32_t Get32(int offset) const { return GetLE32(&Image[offset]); }
+  void Set16(int offset, std::uint16_t v) { PutLE16(&Image[offset], v); }
+  void Set32(int offset, std::uint32_t v) { PutLE32(&Image[offset], v); }
 };

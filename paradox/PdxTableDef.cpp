@@ -29,11 +29,6 @@ int FixedWidth(std::uint8_t pdxType) {
   }
 }
 
-bool IsBlobType(std::uint8_t pdxType) {
-  return pdxType == pxfMemoBlob || pdxType == pxfBlob || pdxType == pxfFmtMemoBlob ||
-         pdxType == pxfOle || pdxType == pxfGraphic;
-}
-
 }  // namespace
 
 std::uint16_t PdxSlotWidth(const TPdxFieldDef& field) {
@@ -42,7 +37,8 @@ std::uint16_t PdxSlotWidth(const TPdxFieldDef& field) {
   if (pdxType == pxfBCD) return field.Size <= 32 ? FixedWidth(pxfBCD) : 0;
   if (int fixed = FixedWidth(pdxType))
     return field.Size == 0 || field.Size == fixed ? static_cast<std::uint16_t>(fixed) : 0;
-  const int low = IsBlobType(pdxType) ? 10 : 1;  // a blob slot ends in its 10-byte reference
+  const int low =
+      IsBlobFieldType(field.Type) ? 10 : 1;  // a blob slot ends in its 10-byte reference
   return field.Size >= low && field.Size <= 255 ? field.Size : 0;
 }
 

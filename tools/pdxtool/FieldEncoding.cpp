@@ -100,7 +100,7 @@ std::optional<std::string> Bytes(TDsCustomField& field, const std::string& text,
 std::optional<std::string> Blob(TPdxHandle* cursor, TDsCustomField& field, const std::string& text,
                                 std::string& blob) {
   const TFieldType type = static_cast<TFieldType>(field.GetFieldType() & 0x7F);
-  if (type == ftMemo || type == ftFmtMemo) {
+  if (IsMemoFieldType(type)) {
     if (auto problem = ToTableText(text, static_cast<CP_TYPE>(cursor->CodePage), blob)) {
       return "the text " + *problem;
     }

@@ -4,20 +4,12 @@
 #include <cstring>
 
 #include "engine/DsConsts.h"
+#include "engine/DsDbUtils.h"
 #include "engine/DsFile.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHeader.h"
 
 namespace {
-
-std::uint16_t Get16(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint32_t>(Get16(b, at)) | static_cast<std::uint32_t>(Get16(b, at + 2))
-                                                        << 16;
-}
 
 // The NUL-terminated text at `at`, moving `at` past its terminator; false when no terminator
 // lies before `end`.
@@ -43,14 +35,14 @@ TEngineCode ReadRawHeader(const std::string& path, TRawHeader& header) {
   if (file.Read(b.data(), b.size()) != static_cast<std::int64_t>(b.size())) {
     return ecCannotReadFile;
   }
-  header.RecordSize = Get16(b, 0x00);
-  header.HeaderSize = Get16(b, 0x02);
+  header.RecordSize = GetLE16(&b[0x00]);
+  header.HeaderSize = GetLE16(&b[0x02]);
   header.BlockSize = b[0x05] * 1024;
-  header.RecordCount = static_cast<std::int32_t>(Get32(b, 0x06));
-  header.UsedBlocks = Get16(b, 0x0A);
-  header.FileBlocks = Get16(b, 0x0C);
-  header.FirstBlock = Get16(b, 0x0E);
-  header.LastBlock = Get16(b, 0x10);
+  header.RecordCount = static_cast<std::int32_t>(GetLE32(&b[0x06]));
+  header.UsedBlocks = GetLE16(&b[0x0A]);
+  header.FileBlocks = GetLE16(&b[0x0C]);
+  header.FirstBlock = GetLE16(&b[0x0E]);
+  header.LastBlock = GetLE16(&b[0x10]);
   header.FileVersion = b[0x39];
   header.VersionClass = PdxVersionClass(header.FileVersion);
   if (header.VersionClass == 0) return ecInvalidDatabaseFile;

@@ -68,7 +68,7 @@ class TImporter {
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const auto type = static_cast<TFieldType>(fields[i]->GetFieldType() & 0x7F);
-      if (!PdxIsBlobType(type) || blobs_[i].empty()) continue;
+      if (!IsBlobFieldType(type) || blobs_[i].empty()) continue;
       // A value longer than its leader goes into the blob file now; should a later step fail,
       // it stays there unreferenced and the table never sees it.
       const auto length = static_cast<std::uint32_t>(blobs_[i].size());
