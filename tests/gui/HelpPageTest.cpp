@@ -3,9 +3,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 
 #include "app/RichEdit.h"
+#include "app/UiText.h"
 #include "app/glimvex.h"
 #include "tests/gui/KioskFixture.h"
 #include "tests/gui/PageTestSupport.h"
@@ -122,6 +125,30 @@ TEST_F(KioskTest, ContactsPageIsReadOnEveryVisitAndAMissingFileIsReported) {
   EXPECT_TRUE(frmMain->sbContact->isVisible());
   EXPECT_EQ(frmMain->lbMainTitle->Caption(), QStringLiteral("КОНТАКТЫ"));
   EXPECT_EQ(PlainText(frmMain->mContact), QStringLiteral("Phone 2"));
+}
+
+// The contacts page of the demo catalogue as the page shows it: each label is followed by a
+// tab, and every value starts at the same stop, none of the lines wrapping.
+TEST(DemoContacts, ValuesStandInOneColumn) {
+  const std::string page =
+      std::filesystem::path(VANTIR_PATH).parent_path().string() + "/help/contact.rtf";
+  TRichEdit box(nullptr, clPanelColor);
+  box.resize(545, 449);
+  box.show();
+  box.LoadFromFile(page);
+  QCoreApplication::processEvents();
+  std::vector<int> valueStarts;
+  for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    if (!text.contains(QChar('\t'))) continue;
+    const QTextLayout* layout = block.layout();
+    const QStringList lines = text.split(QChar::LineSeparator);
+    EXPECT_EQ(layout->lineCount(), lines.size()) << "a line wraps";
+    for (int at = text.indexOf(QChar('\t')); at >= 0; at = text.indexOf(QChar('\t'), at + 1))
+      valueStarts.push_back(qRound(layout->lineForTextPosition(at + 1).cursorToX(at + 1)));
+  }
+  ASSERT_EQ(valueStarts.size(), 4u);
+  for (int x : valueStarts) EXPECT_EQ(x, valueStarts[0]);
 }
 
 TEST_F(KioskTest, BrandPictureOpensTheSplashBesideTheMainWindow) {

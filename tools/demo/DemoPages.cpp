@@ -85,9 +85,10 @@ std::string ContactRtf() {
   TRtfDocument doc(TRtfEncoding::Unicode, "Контакты");
   doc.Paragraph("\\qc\\sa120", "\\b\\fs36\\cf4", "Glimvex");
   doc.Paragraph("\\qc\\sa240", "\\i\\fs22\\cf2", "игры, мелодии и картинки для вашего телефона");
-  doc.Raw("\\pard\\li300\\sa120\\tx2600{\\fs22 ");
+  // The stop (5.5 cm) clears the longest label in bold, so the values stand in one column.
+  doc.Raw("\\pard\\li300\\sa120\\tx3120{\\fs22 ");
   const std::pair<const char*, const char*> lines[] = {
-      {"Адрес:", "проспект Вымышленный, дом 7, офис 12"},
+      {"Адрес:", "пр. Вымышленный, д. 7, офис 12"},
       {"Служба поддержки:", "8 (000) 123-45-67"},
       {"Электронная почта:", "help@glimvex.example"},
       {"Часы работы:", "с 9:00 до 21:00 без выходных"},
