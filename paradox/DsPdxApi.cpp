@@ -112,9 +112,8 @@ TEngineCode PdxAppendRecord(TPdxHandle* cursor, std::uint8_t* record) {
     field->SetData(&value, record);
     header->SetAutoIncValue(static_cast<std::uint32_t>(value));
   }
-  TEngineCode code = cursor->AppendRecord(record, true);
-  if (code == ecOk) header->WriteHeader();
-  return code;
+  // The autoincrement value is already in the header that the append writes.
+  return cursor->AppendRecord(record, true);
 }
 
 TEngineCode PdxInsertRecord(TPdxHandle* cursor, std::uint8_t* record) {

@@ -346,7 +346,7 @@ std::int64_t TPdxHandle::RecordOffset(std::int32_t n) {
 TEngineCode TPdxHandle::CacheDelete(std::int32_t n) {
   if (!IsCached(n)) return ecRecordNotFound;
   const std::size_t size = static_cast<std::size_t>(RecordSize());
-  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(n - CacheFirst) * size;
+  std::uint8_t* slot = CacheSlot(n);
   const auto after = static_cast<std::size_t>(CacheFirst + CacheCount - 1 - n);
   std::memmove(slot, slot + size, after * size);
   --CacheCount;
@@ -457,7 +457,7 @@ TEngineCode TPdxHandle::TakeFreeBlock(const std::uint8_t* image) {
   return ecOk;
 }
 
-TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool) {
+TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
   TPdxHeader* h = PdxHeader();
   const auto size = static_cast<std::size_t>(RecordSize());
@@ -482,7 +482,7 @@ TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool) {
     return code;
   }
   h->SetRecordCount(h->GetRecordCount() + 1);
-  if ((code = h->WriteHeader()) != ecOk) return code;
+  if (writeHeader && (code = h->WriteHeader()) != ecOk) return code;
   // Stand on the new record, its block cached, as a backward walk from the end would number it.
   Current = RecordCount();
   WalkDirection = 0;
@@ -495,10 +495,9 @@ TEngineCode TPdxHandle::WriteStatus(std::uint8_t status) {
   // Shift the records after the current one down over it.
   const auto size = static_cast<std::size_t>(RecordSize());
   const auto after = static_cast<std::size_t>(CacheFirst + CacheCount - 1 - Current);
-  const std::uint8_t* next =
-      Cache.data() + static_cast<std::size_t>(Current + 1 - CacheFirst) * size;
   if (after > 0)
-    if (TEngineCode code = WriteAt(RecordOffset(Current), next, after * size)) return code;
+    if (TEngineCode code = WriteAt(RecordOffset(Current), CacheSlot(Current + 1), after * size))
+      return code;
   return WriteBlockField(CurrentBlock, kOffsetField, (CacheCount - 2) * RecordSize());
 }
 

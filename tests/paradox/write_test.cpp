@@ -286,6 +286,22 @@ TEST_F(WriteTest, AppendGivesAutoincrementFieldsTheirNextValue) {
   EXPECT_EQ(Reopened(), (std::vector<int>{11, 12}));
 }
 
+TEST_F(WriteTest, AppendWithoutTheHeaderLeavesItsWritingToTheCaller) {
+  auto cursor = Make(IdTable({{1, 2, 3, 4}}));
+  ASSERT_TRUE(cursor);
+  const HeaderFields before = HeaderOf(File());
+  for (int id : {5, 6}) {  // into the last block, then into a new one
+    Bytes record = IdRecord(id);
+    ASSERT_EQ(cursor->AppendRecord(record.data(), false), ecOk);
+  }
+  EXPECT_EQ(HeaderOf(File()), before);
+  EXPECT_EQ(ScanIds(cursor.get()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+  ASSERT_EQ(cursor->Header->WriteHeader(), ecOk);
+  EXPECT_EQ(HeaderOf(File()), (HeaderFields{6, 2, 2, 1, 2, 0}));
+  EXPECT_EQ(Reopened(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(WriteTest, ReadOnlyCursorRefusesEveryWriteAndLeavesTheFile) {
   PdxTableSpec layout = IdTable({{1, 2, 3}, {4}});
   auto cursor = Make(layout, true);
