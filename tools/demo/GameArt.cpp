@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegularExpression>
 #include <cmath>
 #include <numbers>
 
@@ -75,7 +76,9 @@ QImage CardPicture(const TGameLook& game, bool alternate) {
   p.drawEllipse(QPointF(41, 34), 34, 34);
   GenreGlyph(p, game.Genre, QRectF(17, 8, 48, 48), c.Accent, palette::kYellow);
   p.fillRect(QRectF(0, 62, 82, 20), QColor(0, 0, 0, 150));
-  const QString word = game.Title.section(' ', 0, 0);
+  // The title's first word; a hyphenated one ("Раскраска-малышка") is cut at its hyphen, as
+  // it does not fit the picture's width even at the smallest size.
+  const QString word = game.Title.section(QRegularExpression("[ -]"), 0, 0);
   Caption(p, QRectF(3, 62, 76, 20), word, UiFont(11), Qt::white);
   p.setPen(QPen(c.Dark, 1));
   p.setBrush(Qt::NoBrush);
