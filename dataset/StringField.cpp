@@ -1,5 +1,6 @@
 #include "dataset/StringField.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/DsValues.h"
@@ -59,9 +60,12 @@ Variant TStringField::AsVariant() const {
   return Variant(std::move(value));
 }
 
+// The value travels in a buffer of the field's data size, as every reader of it may take that
+// many bytes (a calculated field copies its whole slot).
 void TStringField::SetAsString(const std::string& value) {
-  const std::string text = value.substr(0, static_cast<std::size_t>(Size()));
-  SetData(text.c_str());
+  std::string text(static_cast<std::size_t>(DataSize()), '\0');
+  value.copy(text.data(), std::min(value.size(), static_cast<std::size_t>(Size())));
+  SetData(text.data());
 }
 
 void TStringField::SetAsInteger(std::int32_t value) {

@@ -638,6 +638,124 @@ TEST_F(AuditTable, DefinitionsOfAClosedTableNeedItsDatabaseAndName) {
   EXPECT_FALSE(db.Connected());
 }
 
+// Every table of the corpus through the table component, read-only: each opens and every field
+// of every record reads as text and as a value, or an engine error says why not; no file changes.
+TEST(AuditCorpusTest, EveryCorpusTableReadsThroughTheComponentOrGivesAnError) {
+  REQUIRE_CORPUS();
+  int opened = 0;
+  for (const auto& folder : fs::directory_iterator(testsupport::CorpusDir())) {
+    if (!folder.is_directory()) continue;
+    TDsDatabase db;
+    db.SetDatabaseName(folder.path().string());
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      std::string extension = entry.path().extension().string();
+      for (char& ch : extension) ch = static_cast<char>(std::tolower(ch));
+      if (extension != ".db") continue;
+      SCOPED_TRACE(entry.path().string());
+      std::vector<std::vector<std::uint8_t>> before;
+      std::vector<fs::path> files;
+      for (const auto& other : fs::directory_iterator(folder.path()))
+        if (other.path().stem() == entry.path().stem()) {
+          files.push_back(other.path());
+          before.push_back(testsupport::ReadFileBytes(other.path().string()));
+        }
+      TDsPdxTable table;
+      table.SetDatabase(&db);
+      table.SetTableName(entry.path().filename().string());
+      table.SetReadOnly(true);
+      try {
+        table.Open();
+        ++opened;
+        int records = 0;
+        for (; !table.Eof(); table.Next(), ++records)
+          for (int i = 0; i < table.FieldCount(); ++i) {
+            TField* field = table.Fields(i);
+            try {
+              field->AsString();
+              field->AsVariant();
+            } catch (const EDatabaseError&) {
+              // A value that does not read (a blob of an encrypted table, for instance) is the
+              // engine's error, not a crash.
+            }
+          }
+        EXPECT_EQ(records, table.RecordCount());
+      } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(table.Active()) << e.what();
+      }
+      table.Close();
+      for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(testsupport::ReadFileBytes(files[i].string()), before[i]) << files[i];
+    }
+  }
+  EXPECT_GT(opened, 40);
+}
+
+// Every byte of a small table's header and first block spoilt in turn: the component opens the
+// table or refuses it with an engine error, and every move ends, with a record or with an error.
+TEST(AuditDamagedFileTest, EverySpoiltByteGivesAnErrorOrARecordNeverACrashOrAHang) {
+  testsupport::TempDir dir;
+  std::vector<dstest::Row> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({"T" + std::to_string(i), i % 3});
+  dstest::MakeCatalogueTable(dir.file("good.db"), rows);
+  const std::vector<std::uint8_t> good = testsupport::ReadFileBytes(dir.file("good.db"));
+  TDsDatabase db;
+  db.SetDatabaseName(dir.path().string());
+  // The header's fixed part and field area, and the first block's link words and records.
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < 0x100; ++i) offsets.push_back(i);
+  for (std::size_t i = 2048; i < 2048 + 48; ++i) offsets.push_back(i);
+  int refused = 0;
+  for (std::size_t offset : offsets) {
+    for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t{0x7F}}) {
+      if (good[offset] == value) continue;
+      SCOPED_TRACE("offset " + std::to_string(offset) + " value " + std::to_string(value));
+      std::vector<std::uint8_t> bytes = good;
+      bytes[offset] = value;
+      testsupport::WriteFileBytes(dir.file("bad.db"), bytes);
+      TDsPdxTable table;
+      table.SetDatabase(&db);
+      table.SetTableName("bad");
+      table.SetReadOnly(true);
+      const auto bounded = [&](const TableOperation& operation) {
+        try {
+          operation(table);
+        } catch (const EDatabaseError&) {
+        } catch (const Exception&) {
+        }
+      };
+      try {
+        table.Open();
+      } catch (const EDatabaseError&) {
+        ++refused;
+        EXPECT_FALSE(table.Active());
+        continue;
+      }
+      bounded([](TDsPdxTable& t) {
+        int steps = 0;
+        for (t.First(); !t.Eof() && steps < 1000; t.Next()) {
+          t.FieldByName("Title").AsString();
+          ++steps;
+        }
+        EXPECT_LT(steps, 1000);
+      });
+      bounded([](TDsPdxTable& t) {
+        int steps = 0;
+        for (t.Last(); !t.Bof() && steps < 1000; t.Prior()) ++steps;
+        EXPECT_LT(steps, 1000);
+      });
+      bounded([](TDsPdxTable& t) { t.Locate("title", Variant("T39"), 0); });
+      bounded([](TDsPdxTable& t) { t.SetRecNo(30); });
+      bounded([](TDsPdxTable& t) {
+        t.SetFilter("firm=1");
+        t.SetFiltered(true);
+      });
+      bounded([](TDsPdxTable& t) { t.RecordCount(); });
+      table.Close();
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 // --- the database ---
 
 class AuditDatabase : public ::testing::Test {
