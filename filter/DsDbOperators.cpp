@@ -71,6 +71,22 @@ TDsToken ConvertText(const TDsToken& text, TDsTokenKind to) {
   return TDsToken::Invalid();
 }
 
+// The locale's order of two texts, in which every character counts. The collation passes over
+// some characters (controls, the soft hyphen) and, ignoring case, over compatibility forms (the
+// no-break space, "№" against "No"); texts it ranks equal that still differ, in more than case
+// when case is ignored, are ordered by their bytes.
+int TextOrder(std::string_view a, std::string_view b, bool ignoreCase) {
+  const int order = ignoreCase ? AnsiCompareText(a, b) : AnsiCompareStr(a, b);
+  if (order != 0) return order;
+  if (!ignoreCase) return a.compare(b);
+  char upperA[kMaxTokenString], upperB[kMaxTokenString];
+  std::memcpy(upperA, a.data(), a.size());
+  std::memcpy(upperB, b.data(), b.size());
+  TDsLocale::UpperCaseInPlace(upperA, a.size());
+  TDsLocale::UpperCaseInPlace(upperB, b.size());
+  return std::string_view(upperA, a.size()).compare(std::string_view(upperB, b.size()));
+}
+
 TDsToken Strings(TDsTokenKind op, const TDsToken& l, const TDsToken& r, std::uint8_t options) {
   const bool ignoreCase = (options & foCaseInsensitive) != 0;
   if (op == tkPlus) {
@@ -87,9 +103,7 @@ TDsToken Strings(TDsTokenKind op, const TDsToken& l, const TDsToken& r, std::uin
     return TDsToken::Bool(ignoreCase ? WildcardMatchText(l.Str(), r.Str(), '?', '*')
                                      : WildcardMatch(l.Str(), r.Str(), '?', '*'));
   }
-  const int order =
-      ignoreCase ? AnsiCompareText(l.Str(), r.Str()) : AnsiCompareStr(l.Str(), r.Str());
-  return Compare(op, order, 0);
+  return Compare(op, TextOrder(l.Str(), r.Str(), ignoreCase), 0);
 }
 
 // "+" and "-" of two day numbers or times, giving `kind`.

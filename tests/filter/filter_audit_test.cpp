@@ -844,6 +844,21 @@ TEST_F(FilterAudit, StringComparisons) {
       {"", "=", "", foNoPartialCompare, true},
       {"\xA8\xE6", "=", "\xB8\xE6", foNoPartialCompare | foCaseInsensitive, true},
       {"\xA8\xE6", "=", "\xB8\xE6", foNoPartialCompare, false},
+      // Every character counts: what the collation passes over still tells texts apart.
+      {"a\x01", "<>", "a", 0, true},
+      {"\x01", "<>", "", 0, true},
+      {"a\xADz", "<>", "az", 0, true},  // soft hyphen
+      {"a\xADz", "=", "az", foNoPartialCompare, false},
+      {"a\x7F"
+       "z",
+       "=", "az", foNoPartialCompare, false},
+      {"A\xADZ", "=", "az", foNoPartialCompare | foCaseInsensitive, false},
+      {"A\xADZ", "=", "a\xADz", foNoPartialCompare | foCaseInsensitive, true},
+      {"a\xA0"
+       "b",
+       "=", "a b", foNoPartialCompare | foCaseInsensitive, false},         // no-break space
+      {"\xB9", "=", "No", foNoPartialCompare | foCaseInsensitive, false},  // numero sign
+      {"\xB9", "<>", "no", foCaseInsensitive, true},
   };
   TDsDbParser parser(table_.get());
   table_->ReadRecord(1);
