@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/pdxtool/Output.h"
 #include "tools/pdxtool/RecordWriter.h"
 
 class TCsvWriter : public TRecordWriter {
  public:
-  explicit TCsvWriter(TOutput& out) : out_(out) {}
+  using TRecordWriter::TRecordWriter;
 
   void BeginTable(const std::vector<std::string>& names) override;
   void BeginRecord() override;
@@ -24,6 +23,5 @@ class TCsvWriter : public TRecordWriter {
   void Separator();
   void Cell(std::string_view text);
 
-  TOutput& out_;
   bool first_ = true;
 };

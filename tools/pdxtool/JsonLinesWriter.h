@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/pdxtool/Output.h"
 #include "tools/pdxtool/RecordWriter.h"
 
 class TJsonLinesWriter : public TRecordWriter {
  public:
-  explicit TJsonLinesWriter(TOutput& out) : out_(out) {}
+  using TRecordWriter::TRecordWriter;
 
   void BeginTable(const std::vector<std::string>& names) override;
   void BeginRecord() override;
@@ -22,7 +21,6 @@ class TJsonLinesWriter : public TRecordWriter {
  private:
   void Key();
 
-  TOutput& out_;
   std::vector<std::string> keys_;  // each as "name": ready to write
   std::size_t next_ = 0;
   std::string scratch_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/DsTypes.h"
+#include "tools/pdxtool/Output.h"
 
 class TPieceSink {
  public:
@@ -30,8 +31,10 @@ class TTextPieces {
   ~TTextPieces() = default;
 };
 
+// A writer of one format, putting its text to `out`.
 class TRecordWriter {
  public:
+  explicit TRecordWriter(TOutput& out) : out_(out) {}
   virtual ~TRecordWriter() = default;
   // Called once before the first record with the field names.
   virtual void BeginTable(const std::vector<std::string>& names) = 0;
@@ -42,4 +45,7 @@ class TRecordWriter {
   // A failure of the source is answered unchanged; the record is then left unfinished.
   virtual TEngineCode String(TTextPieces& text) = 0;
   virtual void EndRecord() = 0;
+
+ protected:
+  TOutput& out_;
 };
