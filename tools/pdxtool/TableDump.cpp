@@ -93,22 +93,19 @@ TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_
 TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
                       TRecordWriter& writer) {
   TOpenTable table;
-  if (TEngineCode rc = table.Open(path, codePage)) return rc;
+  if (TEngineCode rc = table.Open(path, codePage, filter)) return rc;
   TPdxHandle* cursor = table.Cursor();
-  if (TEngineCode rc = ApplyFilter(cursor, filter)) return rc;
   auto& fields = cursor->Header->Fields;
 
   std::vector<std::string> names;
-  std::size_t recordBytes = static_cast<std::size_t>(std::max(cursor->GetRecordSize(), 0));
   std::size_t valueBytes = 32;  // the fixed decoded forms need at most 18
   for (auto& field : fields) {
     names.push_back(Win1251ToUtf8(field->GetName()));
-    recordBytes = std::max<std::size_t>(recordBytes, field->FieldOffset + field->GetSize());
     valueBytes = std::max<std::size_t>(valueBytes, field->GetSize() + 1u);
   }
   writer.BeginTable(names);
 
-  std::vector<std::uint8_t> record(recordBytes);
+  std::vector<std::uint8_t> record = table.RecordBuffer();
   std::vector<std::uint8_t> value(valueBytes);
   TBlobPieces blob(cursor);
   TRecInfo info;

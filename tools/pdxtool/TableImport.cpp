@@ -25,17 +25,14 @@ using TProblem = std::optional<std::string>;
 
 class TImporter {
  public:
-  explicit TImporter(TPdxHandle* cursor) : cursor_(cursor), header_(cursor->PdxHeader()) {
-    auto& fields = cursor->Header->Fields;
-    std::size_t recordBytes = static_cast<std::size_t>(std::max(cursor->GetRecordSize(), 0));
+  explicit TImporter(const TOpenTable& table)
+      : cursor_(table.Cursor()), header_(cursor_->PdxHeader()), record_(table.RecordBuffer()) {
+    auto& fields = cursor_->Header->Fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::string name = Win1251ToUtf8(fields[i]->GetName());
       names_.push_back(name);
       byName_.emplace(name, static_cast<int>(i));
-      recordBytes =
-          std::max<std::size_t>(recordBytes, fields[i]->FieldOffset + fields[i]->GetSize());
     }
-    record_.resize(recordBytes);
     given_.resize(fields.size());
     blobs_.resize(fields.size());
   }
@@ -140,7 +137,7 @@ std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePa
                                          TRecordReader& reader) {
   TOpenTable table;
   if (TEngineCode rc = table.OpenForWriting(path, codePage)) return EngineMessage(rc);
-  TImporter importer(table.Cursor());
+  TImporter importer(table);
   TProgress progress("pdxtool: " + path + ": ", "records imported");
   TInputRecord input;
   std::string problem;
