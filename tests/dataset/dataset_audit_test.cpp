@@ -1070,6 +1070,50 @@ TEST_F(AuditBlob, ReadsInAnyOrderGatherTheCacheOnlyFromWhereTheCopyEnds) {
   }
 }
 
+// A stream that would write names the table before its message: a read-only field, a table that
+// is not editing, and, since the engine keeps no blob it is given, any field at all.
+TEST_F(AuditBlob, WritingStreamsAreRefusedWithTheTablesName) {
+  REQUIRE_CORPUS();
+  Open("fields", "memo");
+  table.Close();
+  table.SetName("tMemo");
+  table.SetReadOnly(false);
+  table.Open();
+  TField& memo = table.FieldByName("memo");
+  struct Case {
+    const char* what;
+    TBlobStreamMode mode;
+    bool readOnlyField;
+    bool editing;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"browsing", TBlobStreamMode::bmWrite, false, false,
+       "tMemo: Dataset not in edit or insert mode"},
+      {"a read-only field", TBlobStreamMode::bmReadWrite, true, true,
+       "tMemo: Field 'MEMO' cannot be modified"},
+      {"editing", TBlobStreamMode::bmWrite, false, true, "tMemo: Field 'MEMO' cannot be modified"},
+      {"reading and writing", TBlobStreamMode::bmReadWrite, false, true,
+       "tMemo: Field 'MEMO' cannot be modified"},
+  };
+  const std::vector<std::uint8_t> before = testsupport::ReadFileBytes(blobFile.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memo.SetReadOnly(c.readOnlyField);
+    if (c.editing) table.Edit();
+    try {
+      table.CreateBlobStream(&memo, c.mode);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    table.Cancel();
+    memo.SetReadOnly(false);
+  }
+  EXPECT_EQ(memo.AsString().size(), 555u);
+  EXPECT_EQ(testsupport::ReadFileBytes(blobFile.string()), before);
+}
+
 // With a ring of several buffers, each record keeps its own cached blob while its buffer holds
 // it; with the blob file gone only the caches can answer, and each answers for its own record.
 TEST_F(AuditBlob, EachBufferedRecordKeepsItsOwnCachedBlob) {
