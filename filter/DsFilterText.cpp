@@ -76,9 +76,9 @@ bool TakeDate(std::string_view& text, TDateTime& value) {
       year = parts[i];
       // A year of one or two digits falls within fifty years before the current one onwards.
       if (digits[i] <= 2) {
-        const int current = CurrentYear();
-        year += current / 100 * 100;
-        if (year < current - 50) year += 100;
+        const int base = CurrentYear() - 50;
+        year += base / 100 * 100;
+        if (year < base) year += 100;
       }
     } else if (order[i] == 'm') {
       month = parts[i];

@@ -3,6 +3,7 @@
 // and not from the parser. Each case carries the rule it relies on, shown when it fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -1265,6 +1266,26 @@ TEST(FilterAuditNames, FieldNameFromTheRecord) {
           {"FIELD(Which)", 1, 0, kI, 1, "", "the value of the table's field of that name"},
           {"FIELD(LOWER(Which)+'')", 2, 0, kS, 0, "two", "without regard to case"},
       });
+}
+
+// A year of two digits falls within the fifty years before the current one and the forty-nine
+// after it, as the platform's century window reads it.
+TEST_F(FilterAudit, TwoDigitYears) {
+  const int current =
+      static_cast<int>(std::chrono::year_month_day(
+                           std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()))
+                           .year());
+  std::vector<std::string> texts;
+  for (int year : {current - 50, current - 1, current, current + 49}) {
+    std::string two = std::to_string(year % 100);
+    if (two.size() < 2) two.insert(0, "0");
+    texts.push_back("(Day-'01.01." + two + "')=(Day-'01.01." + std::to_string(year) + "')");
+  }
+  std::vector<TAuditCase> cases;
+  for (const std::string& text : texts)
+    cases.push_back(
+        {text.c_str(), 1, 0, kB, 1, "", "read as a date in the user's short date format"});
+  Check(cases);
 }
 
 }  // namespace
