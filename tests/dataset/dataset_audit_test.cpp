@@ -393,6 +393,85 @@ TEST_F(AuditTable, MovesAndSearchesPostAPendingEditFirst) {
   }
 }
 
+// Edits through a ring of several buffers: after each post or delete the ring holds the table as
+// the file now has it, so a walk and the neighbours of the current record agree with a fresh read.
+TEST_F(AuditTable, EditsThroughAWideRingLeaveItAsTheFileHasIt) {
+  struct Step {
+    const char* what;
+    TableOperation change;
+    const char* current;
+    std::vector<std::string> titles;
+  };
+  const Step steps[] = {
+      {"edit in the middle",
+       [](TDsPdxTable& t) {
+         t.Locate("id", Variant(3), 0);
+         t.Edit();
+         t.FieldByName("Title").SetAsString("a2");
+         t.Post();
+       },
+       "a2",
+       {"A1", "B1", "a2", "C1", "B2"}},
+      {"insert before the third",
+       [](TDsPdxTable& t) {
+         t.Locate("id", Variant(3), 0);
+         t.Insert();
+         t.FieldByName("Title").SetAsString("N1");
+         t.Post();
+       },
+       "N1",
+       {"A1", "B1", "a2", "C1", "B2", "N1"}},
+      {"append",
+       [](TDsPdxTable& t) {
+         t.First();
+         t.Append();
+         t.FieldByName("Title").SetAsString("N2");
+         t.Post();
+       },
+       "N2",
+       {"A1", "B1", "a2", "C1", "B2", "N1", "N2"}},
+      {"delete in the middle",
+       [](TDsPdxTable& t) {
+         t.Locate("title", Variant("C1"), 0);
+         t.Delete();
+       },
+       "B2",
+       {"A1", "B1", "a2", "B2", "N1", "N2"}},
+      {"delete the first",
+       [](TDsPdxTable& t) {
+         t.First();
+         t.Delete();
+       },
+       "B1",
+       {"B1", "a2", "B2", "N1", "N2"}},
+  };
+  for (int ring : {1, 2, 3, 5}) {
+    SCOPED_TRACE("ring " + std::to_string(ring));
+    dstest::MakeCatalogueTable(dir.file("tel.db"),
+                               {{"A1", 1}, {"B1", 2}, {"A2", 1}, {"C1", 3}, {"B2", 2}});
+    table.SetBufferCount(ring);
+    table.Open();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change(table);
+      EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+      EXPECT_EQ(Current(), step.current);
+      const auto at = std::find(step.titles.begin(), step.titles.end(), step.current);
+      ASSERT_NE(at, step.titles.end());
+      if (at != step.titles.begin()) {
+        table.Prior();
+        EXPECT_EQ(Current(), *(at - 1));
+        table.Next();
+      }
+      table.Next();
+      EXPECT_EQ(table.Eof() ? "" : Current(), at + 1 == step.titles.end() ? "" : *(at + 1));
+      EXPECT_EQ(dstest::Walk(table, "Title"), step.titles);
+      EXPECT_EQ(table.RecordCount(), static_cast<int>(step.titles.size()));
+    }
+    table.Close();
+  }
+}
+
 // Record information of a record being inserted: number -1 until it is posted.
 TEST_F(AuditTable, ARecordBeingInsertedHasNoRecordNumber) {
   table.Open();
