@@ -143,6 +143,11 @@ TEST_F(ImportTable, BcdValuesAreTakenDigitByDigit) {
       {"15E-2", "0.15"},
       {"0.000001e6", "1"},
       {"123456789012", "123456789012"},
+      // Zero with an exponent too long for any integer, or one that would ask for a billion
+      // digits of padding.
+      {"0e99999999999999999999", "0"},
+      {"-0.0E-99999999999999999999", "0"},
+      {"0e999999999", "0"},
   };
   std::string input;
   for (const auto& c : cases) input += "{\"Amount\":" + c.value + "}\n";

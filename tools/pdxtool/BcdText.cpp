@@ -34,11 +34,11 @@ bool DecimalToBcd(std::string_view text, int places, std::uint8_t* bcd) {
     }
   }
   if (point < 0) point = static_cast<long>(digits.size());
-  if (i < text.size()) {
-    // A finite double's exponent is small; the number was checked above.
-    const long exponent = std::stol(std::string(text.substr(i + 1)));
-    point += exponent;
-  }
+  // Zero's exponent may be of any length and says nothing; any other mantissa's is within a
+  // few hundred of its digit count, since the number was checked to be a finite double.
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  if (zero) digits.clear();
+  if (i < text.size() && !zero) point += std::stol(std::string(text.substr(i + 1)));
   // The digits of value * 10^places are those before `cut`; the one at `cut` rounds.
   const long cut = point + places;
   std::string scaled;
