@@ -253,6 +253,36 @@ TEST_F(AuditTable, EveryEffectiveFilterChangeMovesToTheFirstRecord) {
   }
 }
 
+// FilterOptions reach the cursor as its option bits, at open and when changed on an open table.
+TEST_F(AuditTable, FilterOptionsReachTheCursor) {
+  struct Case {
+    const char* filter;
+    TFilterOptions options;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"title='B*'", 0, {"B1", "B2"}},
+      {"title='b*'", 0, {}},
+      {"title='b*'", foCaseInsensitive, {"B1", "B2"}},
+      {"title='B*'", foNoPartialCompare, {}},
+      {"title='b1'", foCaseInsensitive | foNoPartialCompare, {"B1"}},
+  };
+  for (bool whileOpen : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.filter) + " " + std::to_string(c.options) +
+                   (whileOpen ? " set open" : " set closed"));
+      table.SetFilterOptions(0);
+      table.SetFilter(c.filter);
+      table.SetFiltered(true);
+      if (whileOpen) table.Open();
+      table.SetFilterOptions(c.options);
+      if (!whileOpen) table.Open();
+      EXPECT_EQ(dstest::Walk(table, "Title"), c.titles);
+      table.Close();
+    }
+  }
+}
+
 // The cursor takes the new text before the check fails, the property keeps its old value, and
 // the exception is the general one, not a database error; nothing moves.
 TEST_F(AuditTable, AFilterThatDoesNotEvaluateOnAnOpenTableKeepsThePropertyNotTheCursor) {
