@@ -253,6 +253,29 @@ TEST_F(AuditTable, EveryEffectiveFilterChangeMovesToTheFirstRecord) {
   }
 }
 
+// Components over one file, as the catalogue's tTel, tTelAll and tTelGame share tel.db: each keeps
+// its own filter and current record while the others move, filter and search.
+TEST_F(AuditTable, TablesOverOneFileKeepTheirOwnFilterAndRecord) {
+  TDsPdxTable other;
+  other.SetDatabase(&db);
+  other.SetTableName("TEL.DB");
+  other.SetReadOnly(true);
+  table.SetReadOnly(true);
+  table.Open();
+  other.Open();
+  other.SetFilter("firm=2");
+  other.SetFiltered(true);
+  std::vector<std::string> pairs;
+  for (table.First(); !table.Eof(); table.Next()) {
+    other.Locate("id", Variant(table.FieldByName("Id").AsInteger()), 0);
+    pairs.push_back(Current() + "/" + other.FieldByName("Title").AsString());
+  }
+  // The other table finds only its visible records and stays where it was otherwise.
+  EXPECT_EQ(pairs, (std::vector<std::string>{"A1/B1", "B1/B1", "A2/B1", "C1/B1", "B2/B2"}));
+  EXPECT_EQ(dstest::Walk(other, "Title"), (std::vector<std::string>{"B1", "B2"}));
+  EXPECT_EQ(dstest::Walk(table, "Title").size(), 5u);
+}
+
 // FilterOptions reach the cursor as its option bits, at open and when changed on an open table.
 TEST_F(AuditTable, FilterOptionsReachTheCursor) {
   struct Case {
