@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1286,6 +1287,53 @@ TEST_F(FilterAudit, TwoDigitYears) {
     cases.push_back(
         {text.c_str(), 1, 0, kB, 1, "", "read as a date in the user's short date format"});
   Check(cases);
+}
+
+// A plain recursive matcher: "*" any run, "?" one character, the rest itself; a pattern without
+// "*" also needs a non-empty value. The language's leftmost-segment walk must agree with it.
+bool ReferenceMatch(std::string_view value, std::string_view pattern, bool fold) {
+  auto same = [fold](char a, char b) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return a == b || (fold && up(a) == up(b));
+  };
+  std::function<bool(std::size_t, std::size_t)> from = [&](std::size_t v, std::size_t p) {
+    if (p == pattern.size()) return v == value.size();
+    if (pattern[p] == '*') return from(v, p + 1) || (v < value.size() && from(v + 1, p));
+    return v < value.size() && (pattern[p] == '?' || same(value[v], pattern[p])) &&
+           from(v + 1, p + 1);
+  };
+  if (pattern.find('*') == std::string_view::npos && value.empty()) return false;
+  return from(0, 0);
+}
+
+// Every word of length 0 to `length` over `alphabet`.
+std::vector<std::string> Words(std::string_view alphabet, std::size_t length) {
+  std::vector<std::string> words = {""};
+  for (std::size_t start = 0, n = 1; n <= length; ++n) {
+    const std::size_t end = words.size();
+    for (std::size_t i = start; i < end; ++i)
+      for (char c : alphabet) words.push_back(words[i] + c);
+    start = end;
+  }
+  return words;
+}
+
+TEST_F(FilterAudit, PatternsAgainstAReferenceMatcher) {
+  TDsDbParser parser(table_.get());
+  table_->ReadRecord(1);
+  for (const bool fold : {false, true}) {
+    const std::vector<std::string> values = Words(fold ? "aAb" : "ab", 4);
+    const std::vector<std::string> patterns = Words(fold ? "aB?*" : "ab?*", 4);
+    for (const std::string& value : values) {
+      for (const std::string& pattern : patterns) {
+        const std::string text = "'" + value + "'='" + pattern + "'";
+        const bool expected = ReferenceMatch(value, pattern, fold);
+        const std::string why = Disagreement(
+            EvaluateText(parser, text, fold ? foCaseInsensitive : 0), kB, expected ? 1 : 0, "");
+        ASSERT_TRUE(why.empty()) << "«" << text << "» with options " << fold << ": " << why;
+      }
+    }
+  }
 }
 
 }  // namespace
