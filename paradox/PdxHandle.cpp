@@ -162,45 +162,42 @@ void TPdxHandle::ForgetBlock() {
   CurrentBlock = 0;
 }
 
-TEngineCode TPdxHandle::LoadBlock(std::int32_t n) {
-  return LoadBlockDir(n, n == NextBlock);
+TEngineCode TPdxHandle::ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader) {
+  if (!FileHandle.Seek(PdxHeader()->BlockOffset(n))) return ecCannotSeekFile;
+  return FileHandle.Read(blockHeader, kBlockHeaderSize) == kBlockHeaderSize ? ecOk
+                                                                            : ecCannotReadFile;
 }
 
-TEngineCode TPdxHandle::LoadBlockDir(std::int32_t n, bool forward) {
+TEngineCode TPdxHandle::BlockRecords(const std::uint8_t* blockHeader, std::int32_t& records) const {
+  const std::int32_t size = GetRecordSize();
+  const auto offsetField = static_cast<std::int16_t>(GetLE16(blockHeader + kOffsetField));
+  records = offsetField / size + 1;
+  return offsetField < -size || records > CacheCapacity ? ecInvalidBlock : ecOk;
+}
+
+TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
   TPdxHeader* h = PdxHeader();
   const int direction = forward ? 1 : -1;
   if (direction != WalkDirection) {
     WalkDirection = direction;
     WalkLoads = 0;
   }
-  if (n < 1 || n > h->FileBlocks() || ++WalkLoads > h->FileBlocks()) {
-    ForgetBlock();
-    return ecInvalidBlock;
-  }
-  if (!FileHandle.Seek(h->BlockOffset(n))) {
-    ForgetBlock();
-    return ecCannotSeekFile;
-  }
   std::uint8_t blockHeader[kBlockHeaderSize];
-  if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize) {
-    ForgetBlock();
-    return ecCannotReadFile;
+  std::int32_t records = 0;
+  TEngineCode code = ecOk;
+  if (n < 1 || n > h->FileBlocks() || ++WalkLoads > h->FileBlocks()) code = ecInvalidBlock;
+  if (code == ecOk) code = ReadBlockHeader(n, blockHeader);
+  if (code == ecOk) code = BlockRecords(blockHeader, records);
+  if (code == ecOk) {
+    const std::int64_t got = FileHandle.Read(Cache.data(), Cache.size());
+    if (got < 0)
+      code = ecCannotReadFile;
+    else if (got < static_cast<std::int64_t>(records) * RecordSize())
+      code = ecInvalidBlock;  // the file ends inside the records
   }
-  const std::int32_t size = RecordSize();
-  const auto offsetField = static_cast<std::int16_t>(GetLE16(blockHeader + kOffsetField));
-  const std::int32_t records = offsetField / size + 1;
-  if (offsetField < -size || records > CacheCapacity) {
+  if (code != ecOk) {
     ForgetBlock();
-    return ecInvalidBlock;
-  }
-  const std::int64_t got = FileHandle.Read(Cache.data(), Cache.size());
-  if (got < 0) {
-    ForgetBlock();
-    return ecCannotReadFile;
-  }
-  if (got < static_cast<std::int64_t>(records) * size) {  // the file ends inside the records
-    ForgetBlock();
-    return ecInvalidBlock;
+    return code;
   }
   CurrentBlock = n;
   CacheCount = records;
@@ -262,7 +259,7 @@ TEngineCode TPdxHandle::GoToRecord(std::int32_t n) {
     const std::int32_t block = forward ? NextBlock : PrevBlock;
     if (block == 0) return ecRecordNotFound;
     Current = forward ? CacheFirst + CacheCount : CacheFirst - 1;
-    if (TEngineCode code = LoadBlockDir(block, forward)) return code;
+    if (TEngineCode code = LoadBlock(block, forward)) return code;
     if (IsCached(n)) {
       Current = n;
       return ecOk;
@@ -325,12 +322,10 @@ TEngineCode TPdxHandle::ReadFirstImage(std::uint8_t* image) {
   for (std::int32_t steps = 0; block != 0; ++steps) {
     if (block < 1 || block > h->FileBlocks() || steps >= h->FileBlocks()) return ecInvalidBlock;
     std::uint8_t blockHeader[kBlockHeaderSize];
-    if (!FileHandle.Seek(h->BlockOffset(block))) return ecCannotSeekFile;
-    if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize)
-      return ecCannotReadFile;
-    const auto offsetField = static_cast<std::int16_t>(GetLE16(blockHeader + kOffsetField));
-    if (offsetField < -size || offsetField / size + 1 > CacheCapacity) return ecInvalidBlock;
-    if (offsetField / size + 1 > 0)
+    std::int32_t records = 0;
+    if (TEngineCode code = ReadBlockHeader(block, blockHeader)) return code;
+    if (TEngineCode code = BlockRecords(blockHeader, records)) return code;
+    if (records > 0)
       return FileHandle.Read(image, static_cast<std::size_t>(size)) == size ? ecOk
                                                                             : ecCannotReadFile;
     block = GetLE16(blockHeader + kNextField);
@@ -370,7 +365,7 @@ TEngineCode TPdxHandle::SetBookmark(const std::uint8_t* bookmark) {
     // The block is a hint: when it cannot be loaded the next read walks to the record by number.
     WalkDirection = 0;
     Current = current;
-    if (LoadBlockDir(block, false) == ecOk) CacheFirst = first;
+    if (LoadBlock(block, false) == ecOk) CacheFirst = first;
   }
   Current = current;
   return ecOk;
@@ -442,8 +437,7 @@ TEngineCode TPdxHandle::TakeFreeBlock(const std::uint8_t* image) {
   const std::int32_t oldLast = h->LastBlock();
   if (block < 1 || block > h->FileBlocks() || block == oldLast) return ecInvalidBlock;
   std::uint8_t blockHeader[kBlockHeaderSize];
-  if (!FileHandle.Seek(h->BlockOffset(block))) return ecCannotSeekFile;
-  if (FileHandle.Read(blockHeader, sizeof blockHeader) != kBlockHeaderSize) return ecCannotReadFile;
+  if (TEngineCode code = ReadBlockHeader(block, blockHeader)) return code;
   const std::int32_t nextFree = GetLE16(blockHeader + kNextField);
   const auto size = static_cast<std::size_t>(RecordSize());
   if (TEngineCode code = WriteAt(h->BlockOffset(block) + kBlockHeaderSize, image, size))
@@ -465,7 +459,7 @@ TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool writeHeader
   WalkDirection = 0;  // the last block is loaded directly, not reached by a walk
   if (h->FirstBlock() == 0 && h->LastBlock() == 0) {
     code = AppendBlock(image);
-  } else if ((code = LoadBlockDir(h->LastBlock(), false)) != ecOk) {
+  } else if ((code = LoadBlock(h->LastBlock(), false)) != ecOk) {
     return code;
   } else if (CacheCount < CacheCapacity) {
     // Room in the last block: the record first, then the offset field that makes it count.
@@ -486,7 +480,7 @@ TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool writeHeader
   // Stand on the new record, its block cached, as a backward walk from the end would number it.
   Current = RecordCount();
   WalkDirection = 0;
-  return LoadBlockDir(h->LastBlock(), false);
+  return LoadBlock(h->LastBlock(), false);
 }
 
 TEngineCode TPdxHandle::WriteStatus(std::uint8_t status) {

@@ -68,11 +68,6 @@ class TPdxHandle : public TDsCustomHandle {
 
   void GetBookmark(std::uint8_t* bookmark) const;
   TEngineCode SetBookmark(const std::uint8_t* bookmark);
-  // Loads data block n into the cache; the caller has set Current to the block's first record
-  // (moving forward, n = NextBlock) or its last (moving backward). Answers 0, 57 for a block
-  // outside the file, a loop or an impossible offset field, 3 or 4 for a failed seek or read;
-  // after a failure no block is cached.
-  TEngineCode LoadBlock(std::int32_t n);
 
  protected:
   TEngineCode SeekCurrent() override;
@@ -83,7 +78,16 @@ class TPdxHandle : public TDsCustomHandle {
   void OpenCompanions();
   // Brings record Current into the cache; 0, 15 when the chain ends first, or a load's code.
   TEngineCode FetchRecord(std::uint8_t* image);
-  TEngineCode LoadBlockDir(std::int32_t n, bool forward);
+  // Loads data block n into the cache; the caller has set Current to the block's first record
+  // (moving forward) or its last (moving backward). Answers 0, 57 for a block outside the file,
+  // a loop or an impossible offset field, 3 or 4 for a failed seek or read; after a failure no
+  // block is cached.
+  TEngineCode LoadBlock(std::int32_t n, bool forward);
+  // The 6-byte header of block n, which lies in the file; 3 or 4 when it cannot be read.
+  TEngineCode ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader);
+  // The records a block header's offset field counts; 57 when fewer than none or more than a
+  // block holds.
+  TEngineCode BlockRecords(const std::uint8_t* blockHeader, std::int32_t& records) const;
   void ForgetBlock();
   // Writes one 16-bit field of a block header (0 next, 2 previous, 4 offset field).
   TEngineCode WriteBlockField(std::int32_t block, int field, std::int32_t value);

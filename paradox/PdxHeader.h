@@ -26,7 +26,6 @@ class TPdxHeader : public TDsCustomHeader {
   std::array<std::uint8_t, kFixedSize + kExtensionSize> Image{};
 
   // Accessors of the header image (little-endian).
-  std::uint8_t FileType() const { return Image[0x04]; }
   int BlockSize() const { return Image[0x05] * 1024; }
   std::uint16_t UsedBlocks() const { return Get16(0x0A); }
   std::uint16_t FileBlocks() const { return Get16(0x0C); }
