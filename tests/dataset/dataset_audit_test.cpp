@@ -1,18 +1,21 @@
 // The dataset components checked against what the catalogue and the screens rely on: how often
 // the scroll events fire for every kind of move, the flags and the current record after it, the
-// ring of buffers around a record found by a search, filters that fail, the database's
-// disconnect sequence, operations on a closed or empty table, and the blob cache of each record.
+// ring of buffers around a record found by a search or changed by an edit, filters that change
+// or fail, operations on a closed, empty or damaged table, the database's connect and disconnect
+// sequences, and the blob cache of each record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <tuple>
 
-#include "dataset/BlobFields.h"
 #include "dataset/BlobStream.h"
 #include "dataset/DsDatabase.h"
 #include "dataset/DsPdxTable.h"
 #include "dataset/StringField.h"
-#include "engine/DsConsts.h"
 #include "filter/DsDbParser.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHandle.h"
@@ -25,6 +28,13 @@ namespace fs = std::filesystem;
 namespace {
 
 using TableOperation = std::function<void(TDsPdxTable&)>;
+
+// A file's extension in lower case (the corpus spells ".DB" and ".db").
+std::string LowerExtension(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return extension;
+}
 
 // Five phones: ids 1 to 5, makers 1, 2, 1, 3, 2.
 class AuditTable : public ::testing::Test {
@@ -780,9 +790,7 @@ TEST(AuditCorpusTest, EveryCorpusTableReadsThroughTheComponentOrGivesAnError) {
     TDsDatabase db;
     db.SetDatabaseName(folder.path().string());
     for (const auto& entry : fs::directory_iterator(folder.path())) {
-      std::string extension = entry.path().extension().string();
-      for (char& ch : extension) ch = static_cast<char>(std::tolower(ch));
-      if (extension != ".db") continue;
+      if (LowerExtension(entry.path()) != ".db") continue;
       SCOPED_TRACE(entry.path().string());
       std::vector<std::vector<std::uint8_t>> before;
       std::vector<fs::path> files;
@@ -1122,9 +1130,7 @@ class AuditBlob : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(testsupport::CorpusDir() / folder)) {
       if (entry.path().stem() != stem) continue;
       fs::copy_file(entry.path(), dir.path() / entry.path().filename());
-      std::string extension = entry.path().extension().string();
-      for (char& ch : extension) ch = static_cast<char>(std::tolower(ch));
-      if (extension == ".mb") blobFile = dir.path() / entry.path().filename();
+      if (LowerExtension(entry.path()) == ".mb") blobFile = dir.path() / entry.path().filename();
     }
     db.SetDatabaseName(dir.path().string());
     table.SetDatabase(&db);
