@@ -209,23 +209,20 @@ TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
 }
 
 TEngineCode TPdxHandle::GoBeforeFirst() {
-  CurrentBlock = 0;
+  ForgetBlock();
+  WalkDirection = 0;
   NextBlock = PdxHeader()->FirstBlock();
   PrevBlock = 0;
-  CacheCount = 0;
-  BlockLoaded = false;
-  WalkDirection = 0;
   return TDsCustomHandle::GoBeforeFirst();
 }
 
 TEngineCode TPdxHandle::GoAfterLast() {
   TDsCustomHandle::GoAfterLast();
+  ForgetBlock();
+  WalkDirection = 0;
   CurrentBlock = PdxHeader()->LastBlock() + 1;
   NextBlock = 0;
   PrevBlock = PdxHeader()->LastBlock();
-  CacheCount = 0;
-  BlockLoaded = false;
-  WalkDirection = 0;
   return ecOk;
 }
 
@@ -267,13 +264,17 @@ TEngineCode TPdxHandle::GoToRecord(std::int32_t n) {
   }
 }
 
-TEngineCode TPdxHandle::FetchRecord(std::uint8_t* image) {
-  if (BlockLoaded && ReadFromCache(Current, image) == ecOk) return ecOk;
+TEngineCode TPdxHandle::CacheCurrent() {
+  if (BlockLoaded && IsCached(Current)) return ecOk;
+  // A failed walk leaves Current on the record asked for, not where the walk stopped.
   const std::int32_t wanted = Current;
-  if (TEngineCode code = GoToRecord(wanted)) {
-    Current = wanted;
-    return code;
-  }
+  const TEngineCode code = GoToRecord(wanted);
+  Current = wanted;
+  return code;
+}
+
+TEngineCode TPdxHandle::FetchRecord(std::uint8_t* image) {
+  if (TEngineCode code = CacheCurrent()) return code;
   return ReadFromCache(Current, image);
 }
 
@@ -375,13 +376,7 @@ TEngineCode TPdxHandle::SetBookmark(const std::uint8_t* bookmark) {
 
 TEngineCode TPdxHandle::SeekCurrent() {
   if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
-  if (!BlockLoaded || !IsCached(Current)) {
-    const std::int32_t wanted = Current;
-    if (TEngineCode code = GoToRecord(wanted)) {
-      Current = wanted;
-      return code;
-    }
-  }
+  if (TEngineCode code = CacheCurrent()) return code;
   return FileHandle.Seek(RecordOffset(Current)) ? ecOk : ecCannotSeekFile;
 }
 

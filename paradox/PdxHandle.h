@@ -77,6 +77,8 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode CreateTable(const TPdxTableDef& def);
   void OpenCompanions();
   // Brings record Current into the cache; 0, 15 when the chain ends first, or a load's code.
+  TEngineCode CacheCurrent();
+  // Copies record Current out of the cache, loading its block when needed.
   TEngineCode FetchRecord(std::uint8_t* image);
   // Loads data block n into the cache; the caller has set Current to the block's first record
   // (moving forward) or its last (moving backward). Answers 0, 57 for a block outside the file,
