@@ -3,10 +3,12 @@
 // and not from the parser. Each case carries the rule it relies on, shown when it fails.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -1333,6 +1335,373 @@ TEST_F(FilterAudit, PatternsAgainstAReferenceMatcher) {
         ASSERT_TRUE(why.empty()) << "«" << text << "» with options " << fold << ": " << why;
       }
     }
+  }
+}
+
+// A second reading of the language, written from its rules, over a token alphabet small enough
+// to be covered by chance: random texts, mostly well formed and partly mangled, evaluated by the
+// parser and by this model on record 1 (Num 3, Name 'abc', Price 2.5, Flag TRUE).
+namespace model {
+
+struct TValue {
+  TExpect Kind = kNone;
+  std::int32_t Int = 0;
+  double Float = 0;
+  bool Bool = false;
+  std::string Str;
+};
+
+TValue Invalid() {
+  return {};
+}
+TValue Of(TExpect kind) {
+  TValue v;
+  v.Kind = kind;
+  return v;
+}
+TValue Int(std::int32_t i) {
+  TValue v = Of(kI);
+  v.Int = i;
+  return v;
+}
+TValue Float(double f) {
+  TValue v = Of(kF);
+  v.Float = f;
+  return v;
+}
+TValue Bool(bool b) {
+  TValue v = Of(kB);
+  v.Bool = b;
+  return v;
+}
+TValue Str(std::string s) {
+  TValue v = Of(kS);
+  v.Str = std::move(s);
+  return v;
+}
+
+struct TSymbol {
+  const char* Text;
+  TDsTokenKind Kind;
+  TValue Value;   // literals and fields
+  int Arity = 0;  // functions
+};
+
+const std::vector<TSymbol>& Alphabet() {
+  static const std::vector<TSymbol> symbols = {
+      {"(", tkLeftParen, {}},
+      {")", tkRightParen, {}},
+      {",", tkComma, {}},
+      {"0", tkInteger, Int(0)},
+      {"1", tkInteger, Int(1)},
+      {"2", tkInteger, Int(2)},
+      {"2.5", tkFloat, Float(2.5)},
+      {"'a'", tkString, Str("a")},
+      {"'abc'", tkString, Str("abc")},
+      {"'a*'", tkString, Str("a*")},
+      {"'2'", tkString, Str("2")},
+      {"''", tkString, Str("")},
+      {"TRUE", tkBoolean, Bool(true)},
+      {"FALSE", tkBoolean, Bool(false)},
+      {"NULL", tkNull, Of(kNull)},
+      {"Num", tkField, Int(3)},
+      {"Name", tkField, Str("abc")},
+      {"Price", tkField, Float(2.5)},
+      {"Flag", tkField, Bool(true)},
+      {"nosuch", tkNone, {}},
+      {"=", tkEqual, {}},
+      {"<>", tkNotEqual, {}},
+      {">", tkGreater, {}},
+      {"<", tkLess, {}},
+      {">=", tkGreaterEqual, {}},
+      {"<=", tkLessEqual, {}},
+      {"AND", tkAnd, {}},
+      {"OR", tkOr, {}},
+      {"XOR", tkXor, {}},
+      {"NOT", tkNot, {}},
+      {"+", tkPlus, {}},
+      {"-", tkMinus, {}},
+      {"*", tkTimes, {}},
+      {"/", tkDivide, {}},
+      {"UPPER", tkFunction, {}, 1},
+      {"POS", tkFunction, {}, 2},
+      {"COPY", tkFunction, {}, 3},
+      {"TRUNC", tkFunction, {}, 1},
+  };
+  return symbols;
+}
+
+bool Numeric(const TValue& v) {
+  return v.Kind == kI || v.Kind == kF;
+}
+double AsDouble(const TValue& v) {
+  return v.Kind == kI ? v.Int : v.Float;
+}
+
+// The collation's order for the alphabet's texts: letters without regard to case first, then
+// lower case before upper case.
+int Order(const std::string& a, const std::string& b) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  if (const int primary = lower(a).compare(lower(b)); primary != 0) return primary;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return std::islower(static_cast<unsigned char>(a[i])) ? -1 : 1;
+  return 0;
+}
+
+template <class T>
+TValue Comparison(TDsTokenKind op, T a, T b) {
+  switch (op) {
+    case tkEqual:
+      return Bool(a == b);
+    case tkNotEqual:
+      return Bool(a != b);
+    case tkGreater:
+      return Bool(a > b);
+    case tkLess:
+      return Bool(a < b);
+    case tkGreaterEqual:
+      return Bool(a >= b);
+    case tkLessEqual:
+      return Bool(a <= b);
+    default:
+      return Invalid();
+  }
+}
+
+double Quotient(double a, double b) {
+  if (b == 0) throw a == 0 ? kInvalidOp : kZeroDivide;
+  return a / b;
+}
+
+TValue Apply(TDsTokenKind op, TValue l, TValue r) {
+  auto readNumber = [](TValue& v) {
+    if (v.Str != "2") return false;
+    v = Float(2);
+    return true;
+  };
+  if (l.Kind == kS && Numeric(r) && !readNumber(l)) return Invalid();
+  if (r.Kind == kS && Numeric(l) && !readNumber(r)) return Invalid();
+  const bool comparison = op >= tkEqual && op <= tkLessEqual;
+  if (l.Kind == kNull) {
+    if (op == tkEqual) return Bool(r.Kind == kNull);
+    if (op == tkNotEqual) return Bool(r.Kind != kNull);
+    return Invalid();
+  }
+  if (r.Kind == kNull) {
+    if (l.Kind == kS && (op == tkEqual || op == tkNotEqual))
+      return Bool(l.Str.empty() == (op == tkEqual));
+    if (l.Kind == kS || l.Kind == kNone) return Invalid();
+    return op == tkNotEqual ? Bool(true) : Invalid();
+  }
+  if (l.Kind == kS && r.Kind == kS) {
+    if (op == tkPlus) return Str((l.Str + r.Str).substr(0, 255));
+    if (op == tkEqual) return Bool(ReferenceMatch(l.Str, r.Str, false));
+    return comparison ? Comparison(op, Order(l.Str, r.Str), 0) : Invalid();
+  }
+  if (l.Kind == kB && r.Kind == kB) {
+    if (op == tkAnd) return Bool(l.Bool && r.Bool);
+    if (op == tkOr) return Bool(l.Bool || r.Bool);
+    if (op == tkXor) return Bool(l.Bool != r.Bool);
+    return Comparison(op, int(l.Bool), int(r.Bool));
+  }
+  if (l.Kind == kI && r.Kind == kI) {
+    const auto a = static_cast<std::uint32_t>(l.Int), b = static_cast<std::uint32_t>(r.Int);
+    if (op == tkPlus) return Int(static_cast<std::int32_t>(a + b));
+    if (op == tkMinus) return Int(static_cast<std::int32_t>(a - b));
+    if (op == tkTimes) return Int(static_cast<std::int32_t>(a * b));
+    if (op == tkDivide) return Float(Quotient(l.Int, r.Int));
+    return Comparison(op, l.Int, r.Int);
+  }
+  if (Numeric(l) && Numeric(r)) {
+    const double a = AsDouble(l), b = AsDouble(r);
+    if (op == tkPlus) return Float(a + b);
+    if (op == tkMinus) return Float(a - b);
+    if (op == tkTimes) return Float(a * b);
+    if (op == tkDivide) return Float(Quotient(a, b));
+    return Comparison(op, a, b);
+  }
+  return Invalid();
+}
+
+TValue Call(const TSymbol& f, const TValue* a) {
+  const std::string name = f.Text;
+  if (name == "UPPER" && a[0].Kind == kS) {
+    std::string s = a[0].Str;
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return Str(s);
+  }
+  if (name == "TRUNC" && Numeric(a[0])) return Float(std::trunc(AsDouble(a[0])));
+  if (name == "POS" && a[0].Kind == kS && a[1].Kind == kS) {
+    const std::size_t at = a[1].Str.find(a[0].Str);
+    return Int(a[0].Str.empty() || at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1));
+  }
+  if (name == "COPY" && a[0].Kind == kS && a[1].Kind == kI && a[2].Kind == kI) {
+    const std::int64_t index = a[1].Int < 1 ? 1 : a[1].Int;
+    if (index > static_cast<std::int64_t>(a[0].Str.size()) || a[2].Int < 1) return Str("");
+    return Str(
+        a[0].Str.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(a[2].Int)));
+  }
+  return Invalid();
+}
+
+// The three readers over a symbol list that ends with the closing tkNone.
+class TReader {
+ public:
+  explicit TReader(std::vector<const TSymbol*> symbols) : symbols_(std::move(symbols)) {}
+  TValue Evaluate() {
+    at_ = 0;
+    return Expression();
+  }
+
+ private:
+  TDsTokenKind Kind() const { return symbols_[at_]->Kind; }
+  void Step() {
+    if (at_ + 1 < symbols_.size()) ++at_;
+  }
+  TValue Expression() {
+    TValue left = Term();
+    while (Kind() >= tkEqual && Kind() <= tkMinus) {
+      const TDsTokenKind op = Kind();
+      Step();
+      const TValue right = Term();
+      left = op == tkNot ? Invalid() : Apply(op, left, right);
+    }
+    if (Kind() != tkNone && Kind() != tkRightParen && Kind() != tkComma) return Invalid();
+    return left;
+  }
+  TValue Term() {
+    TValue left = Primary();
+    while (Kind() == tkTimes || Kind() == tkDivide) {
+      const TDsTokenKind op = Kind();
+      Step();
+      const TValue right = Primary();
+      left = Apply(op, left, right);
+    }
+    return left;
+  }
+  TValue Primary() {
+    const TSymbol& s = *symbols_[at_];
+    Step();
+    switch (s.Kind) {
+      case tkLeftParen: {
+        TValue v = Expression();
+        if (Kind() != tkRightParen) v = Invalid();
+        Step();
+        return v;
+      }
+      case tkFunction: {
+        TValue result;
+        if (Kind() == tkLeftParen) {
+          Step();
+          TValue args[3];
+          for (int i = 0; i < s.Arity; ++i) {
+            if (Kind() == tkComma) Step();
+            args[i] = Expression();
+          }
+          if (Kind() == tkRightParen) result = Call(s, args);
+        }
+        Step();
+        return result;
+      }
+      case tkField:
+      case tkString:
+      case tkBoolean:
+      case tkInteger:
+      case tkFloat:
+      case tkNull:
+        return s.Value;
+      default:
+        return Invalid();
+    }
+  }
+
+  std::vector<const TSymbol*> symbols_;
+  std::size_t at_ = 0;
+};
+
+const TSymbol& Pick(std::mt19937& random, std::initializer_list<const char*> texts) {
+  const std::vector<const char*> choice(texts);
+  const char* text = choice[random() % choice.size()];
+  for (const TSymbol& s : Alphabet())
+    if (std::string_view(s.Text) == text) return s;
+  return Alphabet().front();
+}
+
+// A mostly well-formed expression.
+void Generate(std::mt19937& random, int depth, std::vector<const TSymbol*>& out) {
+  const unsigned form = depth > 3 ? 0 : random() % 4;
+  if (form == 0) {
+    const auto& a = Alphabet();
+    const TSymbol* s;
+    do s = &a[random() % a.size()];
+    while (s->Kind == tkFunction || (s->Kind >= tkLeftParen && s->Kind <= tkComma) ||
+           (s->Kind >= tkEqual && s->Kind <= tkDivide));
+    out.push_back(s);
+  } else if (form == 1) {
+    out.push_back(&Pick(random, {"("}));
+    Generate(random, depth + 1, out);
+    out.push_back(&Pick(random, {")"}));
+  } else if (form == 2) {
+    const TSymbol& f = Pick(random, {"UPPER", "POS", "COPY", "TRUNC"});
+    out.push_back(&f);
+    out.push_back(&Pick(random, {"("}));
+    for (int i = 0; i < f.Arity; ++i) {
+      if (i > 0) out.push_back(&Pick(random, {","}));
+      Generate(random, depth + 1, out);
+    }
+    out.push_back(&Pick(random, {")"}));
+  } else {
+    Generate(random, depth + 1, out);
+    out.push_back(&Pick(
+        random, {"=", "<>", ">", "<", ">=", "<=", "AND", "OR", "XOR", "NOT", "+", "-", "*", "/"}));
+    Generate(random, depth + 1, out);
+  }
+}
+
+}  // namespace model
+
+TEST_F(FilterAudit, RandomTextsAgainstAModelOfTheRules) {
+  std::mt19937 random(20261222);
+  const auto& alphabet = model::Alphabet();
+  const model::TSymbol end{"", tkNone, {}};
+  TDsDbParser parser(table_.get());
+  table_->ReadRecord(1);
+  for (int n = 0; n < 40000; ++n) {
+    std::vector<const model::TSymbol*> symbols;
+    model::Generate(random, 0, symbols);
+    // Every other text is mangled: a symbol dropped, replaced or inserted anywhere.
+    for (unsigned edits = n % 2 == 0 ? 0 : 1 + random() % 2; edits > 0; --edits) {
+      const std::size_t at = random() % (symbols.size() + 1);
+      const model::TSymbol* s = &alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+        case 0:
+          if (at < symbols.size()) symbols.erase(symbols.begin() + at);
+          break;
+        case 1:
+          if (at < symbols.size()) symbols[at] = s;
+          break;
+        default:
+          symbols.insert(symbols.begin() + at, s);
+      }
+    }
+    std::string text;
+    for (const model::TSymbol* s : symbols) text += std::string(" ") + s->Text;
+    symbols.push_back(&end);
+    model::TValue expected;
+    try {
+      expected = model::TReader(symbols).Evaluate();
+    } catch (TExpect fault) {
+      expected.Kind = fault;
+    }
+    const std::string why = Disagreement(EvaluateText(parser, text, 0), expected.Kind,
+                                         expected.Kind == kI   ? expected.Int
+                                         : expected.Kind == kB ? expected.Bool
+                                                               : expected.Float,
+                                         expected.Str);
+    ASSERT_TRUE(why.empty()) << "«" << text << "»: " << why;
   }
 }
 
