@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DsLocale.h"
+#include "paradox/PdxField.h"
 #include "tools/pdxtool/TableText.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // A Paradox type letter: its field type, the SIZE it takes (none for the fixed-width types, whose
 // width alone may be given) and the first level whose files hold it.
 struct TTypeLetter {
-  char Letter;
+  const char* Letter;
   TFieldType Type;
   const char* Name;
   int Width;  // fixed slot width, 0 when SIZE gives it
@@ -22,29 +23,28 @@ struct TTypeLetter {
 // A memo keeps at least one character in its leader; the other blob slots may be the bare
 // 10-byte reference.
 constexpr TTypeLetter kLetters[] = {
-    {'A', ftString, "alpha", 0, 1, 255, 3},
-    {'D', ftDate, "date", 4, 0, 0, 3},
-    {'S', ftSmallint, "short", 2, 0, 0, 3},
-    {'$', ftCurrency, "currency", 8, 0, 0, 3},
-    {'N', ftFloat, "number", 8, 0, 0, 3},
-    {'M', ftMemo, "memo", 0, 11, 250, 4},
-    {'B', ftBlob, "binary", 0, 10, 250, 4},
-    {'F', ftFmtMemo, "formatted memo", 0, 10, 250, 4},
-    {'O', ftParadoxOle, "OLE", 0, 10, 250, 4},
-    {'G', ftGraphic, "graphic", 0, 10, 250, 4},
-    {'I', ftInteger, "long", 4, 0, 0, 5},
-    {'L', ftBoolean, "logical", 1, 0, 0, 5},
-    {'T', ftTime, "time", 4, 0, 0, 5},
-    {'@', ftDateTime, "timestamp", 8, 0, 0, 5},
-    {'+', ftAutoInc, "autoincrement", 4, 0, 0, 5},
-    {'#', ftBCD, "BCD", 0, 0, 32, 5},
-    {'Y', ftBytes, "bytes", 0, 1, 255, 5},
+    {"A", ftString, "alpha", 0, 1, 255, 3},
+    {"D", ftDate, "date", 4, 0, 0, 3},
+    {"S", ftSmallint, "short", 2, 0, 0, 3},
+    {"$", ftCurrency, "currency", 8, 0, 0, 3},
+    {"N", ftFloat, "number", 8, 0, 0, 3},
+    {"M", ftMemo, "memo", 0, 11, 250, 4},
+    {"B", ftBlob, "binary", 0, 10, 250, 4},
+    {"F", ftFmtMemo, "formatted memo", 0, 10, 250, 4},
+    {"O", ftParadoxOle, "OLE", 0, 10, 250, 4},
+    {"G", ftGraphic, "graphic", 0, 10, 250, 4},
+    {"I", ftInteger, "long", 4, 0, 0, 5},
+    {"L", ftBoolean, "logical", 1, 0, 0, 5},
+    {"T", ftTime, "time", 4, 0, 0, 5},
+    {"@", ftDateTime, "timestamp", 8, 0, 0, 5},
+    {"+", ftAutoInc, "autoincrement", 4, 0, 0, 5},
+    {"#", ftBCD, "BCD", 0, 0, 32, 5},
+    {"Y", ftBytes, "bytes", 0, 1, 255, 5},
 };
 
 const TTypeLetter* FindLetter(const std::string& text) {
-  if (text.size() != 1) return nullptr;
   for (const auto& l : kLetters) {
-    if (l.Letter == text[0]) return &l;
+    if (text == l.Letter) return &l;
   }
   return nullptr;
 }
@@ -100,6 +100,13 @@ std::optional<std::string> SizeOf(const TSpec& spec, const TTypeLetter& letter,
 }
 
 }  // namespace
+
+const char* PdxTypeLetter(std::uint8_t typeByte) {
+  for (const auto& l : kLetters) {
+    if (FieldTypeToPdxType(l.Type) == typeByte) return l.Letter;
+  }
+  return "?";
+}
 
 std::optional<std::string> BuildTableDef(const std::vector<std::string>& specs, int level,
                                          int blockSizeK, CP_TYPE codePage, TPdxTableDef& def) {

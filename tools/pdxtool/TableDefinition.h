@@ -13,6 +13,10 @@
 // The longest field name Paradox accepts.
 constexpr std::size_t kMaxFieldNameLength = 25;
 
+// The letter of a Paradox field type code (A, D, S, I, $, N, L, M, B, F, O, G, T, @, +, #, Y),
+// the one `create` takes for it, or "?" for a code the format does not define.
+const char* PdxTypeLetter(std::uint8_t typeByte);
+
 // Fills `def` from the specifications (UTF-8, as given) for a table of `level`, blocks of
 // `blockSizeK` K and names in `codePage`. Answers none, or why no table can be made of them.
 std::optional<std::string> BuildTableDef(const std::vector<std::string>& specs, int level,

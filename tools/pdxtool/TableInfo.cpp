@@ -5,10 +5,10 @@
 
 #include "engine/DsConsts.h"
 #include "engine/Win1251.h"
-#include "paradox/PdxField.h"
 #include "tools/pdxtool/JsonText.h"
 #include "tools/pdxtool/OpenTable.h"
 #include "tools/pdxtool/RawHeader.h"
+#include "tools/pdxtool/TableDefinition.h"
 
 namespace {
 
@@ -99,47 +99,6 @@ void PutJson(const std::string& path, const TInfo& info, TOutput& out) {
 }
 
 }  // namespace
-
-const char* PdxTypeLetter(std::uint8_t typeByte) {
-  switch (typeByte) {
-    case pxfAlpha:
-      return "A";
-    case pxfDate:
-      return "D";
-    case pxfShort:
-      return "S";
-    case pxfLong:
-      return "I";
-    case pxfCurrency:
-      return "$";
-    case pxfNumber:
-      return "N";
-    case pxfLogical:
-      return "L";
-    case pxfMemoBlob:
-      return "M";
-    case pxfBlob:
-      return "B";
-    case pxfFmtMemoBlob:
-      return "F";
-    case pxfOle:
-      return "O";
-    case pxfGraphic:
-      return "G";
-    case pxfTime:
-      return "T";
-    case pxfTimestamp:
-      return "@";
-    case pxfAutoInc:
-      return "+";
-    case pxfBCD:
-      return "#";
-    case pxfBytes:
-      return "Y";
-    default:
-      return "?";
-  }
-}
 
 TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out) {
   TInfo info;

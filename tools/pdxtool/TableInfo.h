@@ -10,7 +10,3 @@
 // Answers 0 or the engine code that kept the header from being shown. An encrypted table is
 // shown all the same, from its header bytes.
 TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out);
-
-// The letter of a Paradox field type code (A, D, S, I, $, N, L, M, B, F, O, G, T, @, +, #, Y),
-// or "?" for a code the format does not define.
-const char* PdxTypeLetter(std::uint8_t typeByte);
