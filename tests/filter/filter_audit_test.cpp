@@ -1340,7 +1340,8 @@ TEST_F(FilterAudit, PatternsAgainstAReferenceMatcher) {
 
 // A second reading of the language, written from its rules, over a token alphabet small enough
 // to be covered by chance: random texts, mostly well formed and partly mangled, evaluated by the
-// parser and by this model on record 1 (Num 3, Name 'abc', Price 2.5, Flag TRUE).
+// parser and by this model on record 1 (Num 3, Name 'abc', Price 2.5, Flag TRUE, Day 21.12.2026),
+// under each combination of the options.
 namespace model {
 
 struct TValue {
@@ -1372,6 +1373,11 @@ TValue Float(double f) {
 TValue Bool(bool b) {
   TValue v = Of(kB);
   v.Bool = b;
+  return v;
+}
+TValue Date(double day) {
+  TValue v = Of(kD);
+  v.Float = day;
   return v;
 }
 TValue Str(std::string s) {
@@ -1409,6 +1415,8 @@ const std::vector<TSymbol>& Alphabet() {
       {"Price", tkField, Float(2.5)},
       {"Flag", tkField, Bool(true)},
       {"nosuch", tkNone, {}},
+      {"Day", tkField, Date(46377)},
+      {"'21.12.2026'", tkString, Str("21.12.2026")},
       {"=", tkEqual, {}},
       {"<>", tkNotEqual, {}},
       {">", tkGreater, {}},
@@ -1438,14 +1446,14 @@ double AsDouble(const TValue& v) {
   return v.Kind == kI ? v.Int : v.Float;
 }
 
-// The collation's order for the alphabet's texts: letters without regard to case first, then
-// lower case before upper case.
-int Order(const std::string& a, const std::string& b) {
+// The collation's order for the alphabet's texts: letters without regard to case first, then,
+// unless case is ignored, lower case before upper case.
+int Order(const std::string& a, const std::string& b, bool ignoreCase) {
   auto lower = [](std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
-  if (const int primary = lower(a).compare(lower(b)); primary != 0) return primary;
+  if (const int primary = lower(a).compare(lower(b)); primary != 0 || ignoreCase) return primary;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i]) return std::islower(static_cast<unsigned char>(a[i])) ? -1 : 1;
   return 0;
@@ -1476,14 +1484,22 @@ double Quotient(double a, double b) {
   return a / b;
 }
 
-TValue Apply(TDsTokenKind op, TValue l, TValue r) {
+TValue Apply(TDsTokenKind op, TValue l, TValue r, std::uint8_t options) {
   auto readNumber = [](TValue& v) {
     if (v.Str != "2") return false;
     v = Float(2);
     return true;
   };
+  auto readDate = [](TValue& v) {
+    if (v.Str != "21.12.2026") return false;
+    v = Date(46377);
+    return true;
+  };
   if (l.Kind == kS && Numeric(r) && !readNumber(l)) return Invalid();
   if (r.Kind == kS && Numeric(l) && !readNumber(r)) return Invalid();
+  if (l.Kind == kS && r.Kind == kD && !readDate(l)) return Invalid();
+  if (r.Kind == kS && l.Kind == kD && !readDate(r)) return Invalid();
+  const bool ignoreCase = (options & foCaseInsensitive) != 0;
   const bool comparison = op >= tkEqual && op <= tkLessEqual;
   if (l.Kind == kNull) {
     if (op == tkEqual) return Bool(r.Kind == kNull);
@@ -1498,8 +1514,9 @@ TValue Apply(TDsTokenKind op, TValue l, TValue r) {
   }
   if (l.Kind == kS && r.Kind == kS) {
     if (op == tkPlus) return Str((l.Str + r.Str).substr(0, 255));
-    if (op == tkEqual) return Bool(ReferenceMatch(l.Str, r.Str, false));
-    return comparison ? Comparison(op, Order(l.Str, r.Str), 0) : Invalid();
+    if (op == tkEqual && (options & foNoPartialCompare) == 0)
+      return Bool(ReferenceMatch(l.Str, r.Str, ignoreCase));
+    return comparison ? Comparison(op, Order(l.Str, r.Str, ignoreCase), 0) : Invalid();
   }
   if (l.Kind == kB && r.Kind == kB) {
     if (op == tkAnd) return Bool(l.Bool && r.Bool);
@@ -1522,6 +1539,11 @@ TValue Apply(TDsTokenKind op, TValue l, TValue r) {
     if (op == tkTimes) return Float(a * b);
     if (op == tkDivide) return Float(Quotient(a, b));
     return Comparison(op, a, b);
+  }
+  if (l.Kind == kD && r.Kind == kD) {
+    if (op == tkPlus) return Date(l.Float + r.Float);
+    if (op == tkMinus) return Date(l.Float - r.Float);
+    return Comparison(op, l.Float, r.Float);
   }
   return Invalid();
 }
@@ -1550,7 +1572,8 @@ TValue Call(const TSymbol& f, const TValue* a) {
 // The three readers over a symbol list that ends with the closing tkNone.
 class TReader {
  public:
-  explicit TReader(std::vector<const TSymbol*> symbols) : symbols_(std::move(symbols)) {}
+  TReader(std::vector<const TSymbol*> symbols, std::uint8_t options)
+      : symbols_(std::move(symbols)), options_(options) {}
   TValue Evaluate() {
     at_ = 0;
     return Expression();
@@ -1567,7 +1590,7 @@ class TReader {
       const TDsTokenKind op = Kind();
       Step();
       const TValue right = Term();
-      left = op == tkNot ? Invalid() : Apply(op, left, right);
+      left = op == tkNot ? Invalid() : Apply(op, left, right, options_);
     }
     if (Kind() != tkNone && Kind() != tkRightParen && Kind() != tkComma) return Invalid();
     return left;
@@ -1578,7 +1601,7 @@ class TReader {
       const TDsTokenKind op = Kind();
       Step();
       const TValue right = Primary();
-      left = Apply(op, left, right);
+      left = Apply(op, left, right, options_);
     }
     return left;
   }
@@ -1620,6 +1643,7 @@ class TReader {
 
   std::vector<const TSymbol*> symbols_;
   std::size_t at_ = 0;
+  std::uint8_t options_;
 };
 
 const TSymbol& Pick(std::mt19937& random, std::initializer_list<const char*> texts) {
@@ -1670,6 +1694,7 @@ TEST_F(FilterAudit, RandomTextsAgainstAModelOfTheRules) {
   TDsDbParser parser(table_.get());
   table_->ReadRecord(1);
   for (int n = 0; n < 40000; ++n) {
+    const auto options = static_cast<std::uint8_t>(n % 4);
     std::vector<const model::TSymbol*> symbols;
     model::Generate(random, 0, symbols);
     // Every other text is mangled: a symbol dropped, replaced or inserted anywhere.
@@ -1692,16 +1717,16 @@ TEST_F(FilterAudit, RandomTextsAgainstAModelOfTheRules) {
     symbols.push_back(&end);
     model::TValue expected;
     try {
-      expected = model::TReader(symbols).Evaluate();
+      expected = model::TReader(symbols, options).Evaluate();
     } catch (TExpect fault) {
       expected.Kind = fault;
     }
-    const std::string why = Disagreement(EvaluateText(parser, text, 0), expected.Kind,
+    const std::string why = Disagreement(EvaluateText(parser, text, options), expected.Kind,
                                          expected.Kind == kI   ? expected.Int
                                          : expected.Kind == kB ? expected.Bool
                                                                : expected.Float,
                                          expected.Str);
-    ASSERT_TRUE(why.empty()) << "«" << text << "»: " << why;
+    ASSERT_TRUE(why.empty()) << "«" << text << "» with options " << int(options) << ": " << why;
   }
 }
 
