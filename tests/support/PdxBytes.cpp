@@ -92,8 +92,7 @@ std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& layout) {
   }
   for (std::size_t i = 1; i <= layout.fields.size(); ++i, pos += 2)
     Put(bytes, pos, Le16(static_cast<std::uint16_t>(i)));
-  const std::string driver = "ascii";
-  Put(bytes, pos, std::vector<std::uint8_t>(driver.begin(), driver.end()));
+  Put(bytes, pos, std::vector<std::uint8_t>(layout.driver.begin(), layout.driver.end()));
 
   for (std::size_t i = 0; i < layout.blocks.size(); ++i) {
     const PdxBlockSpec& b = layout.blocks[i];
@@ -128,6 +127,20 @@ std::vector<std::uint8_t> PdxLong(std::int32_t v) {
   const std::uint32_t u = static_cast<std::uint32_t>(v) ^ 0x80000000u;
   return {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16),
           static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)};
+}
+
+std::vector<std::uint8_t> PdxDouble(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const std::uint64_t sign = 1ull << 63;
+  bits = bits & sign ? ~bits : bits | sign;
+  std::vector<std::uint8_t> slot(8);
+  for (int i = 0; i < 8; ++i) slot[7 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  return slot;
+}
+
+std::vector<std::uint8_t> PdxLogical(bool v) {
+  return {static_cast<std::uint8_t>(v ? 0x81 : 0x80)};
 }
 
 std::vector<std::uint8_t> PdxText(const std::string& text, std::size_t width) {

@@ -53,6 +53,7 @@ struct PdxTableSpec {
   std::optional<std::uint32_t> encryptionWord;
   std::uint32_t passwordWord = 0;  // 0x5C, version class 3 and up
   bool terminateNames = true;      // false: the names' NULs are left out
+  std::string driver = "ascii";    // the language driver name after the field numbers
   std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> patches;
 };
 
@@ -65,7 +66,9 @@ std::vector<std::uint8_t> PdxBuildTable(const PdxTableSpec& layout);
 
 // Field slots in their stored encodings, for building records.
 std::vector<std::uint8_t> PdxShort(std::int16_t v);
-std::vector<std::uint8_t> PdxLong(std::int32_t v);
+std::vector<std::uint8_t> PdxLong(std::int32_t v);  // also dates, times and autoincrements
+std::vector<std::uint8_t> PdxDouble(double v);      // number, currency, timestamp
+std::vector<std::uint8_t> PdxLogical(bool v);
 std::vector<std::uint8_t> PdxText(const std::string& text, std::size_t width);
 // A blob slot: leader bytes padded to width - 10, then locator, length and modification number.
 std::vector<std::uint8_t> PdxBlobSlot(const std::string& leader, std::size_t width,

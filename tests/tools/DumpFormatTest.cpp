@@ -37,14 +37,16 @@ const std::vector<TFixtureField> kEveryType = {
 
 std::vector<Bytes> EveryTypeRecords() {
   return {
-      Concat({Alpha("Tom, \"T\"\\\x01", 16), Short(-1), Long(100), Long(7), Double(-0.5),
-              Double(1234.56), Logical(true), Long(731947), Long(45000000),
-              Double(731947.0 * 86400000 + 45000250), Bytes{0x00, 0xFF, 0x10, 0xAB},
-              LeaderBlob("a,b\r\nc", 20), LeaderBlob(std::string_view("\0\1\2", 3), 20)}),
-      Blank(103),
-      Concat({Alpha("ABCDEFGHIJKLMNOP", 16), Short(0), Long(-2147483647), Long(1), Double(0),
-              Double(-0.01), Logical(false), Long(1), Long(86399999), Double(86400000),
-              Bytes{0, 0, 0, 1}, LeaderBlob("x", 20), LeaderBlob("\xFF\xFE", 20)}),
+      Concat({PdxText("Tom, \"T\"\\\x01", 16), PdxShort(-1), PdxLong(100), PdxLong(7),
+              PdxDouble(-0.5), PdxDouble(1234.56), PdxLogical(true), PdxLong(731947),
+              PdxLong(45000000), PdxDouble(731947.0 * 86400000 + 45000250),
+              Bytes{0x00, 0xFF, 0x10, 0xAB}, LeaderBlob("a,b\r\nc", 20),
+              LeaderBlob(std::string_view("\0\1\2", 3), 20)}),
+      Bytes(103, 0),
+      Concat({PdxText("ABCDEFGHIJKLMNOP", 16), PdxShort(0), PdxLong(-2147483647), PdxLong(1),
+              PdxDouble(0), PdxDouble(-0.01), PdxLogical(false), PdxLong(1), PdxLong(86399999),
+              PdxDouble(86400000), Bytes{0, 0, 0, 1}, LeaderBlob("x", 20),
+              LeaderBlob("\xFF\xFE", 20)}),
   };
 }
 
@@ -88,8 +90,9 @@ TEST(DumpFormat, CsvQuotingAndLineEnds) {
 TEST(DumpFormat, CsvQuotesFieldNamesAndEveryTrigger) {
   const std::vector<TFixtureField> fields = {
       {"a,b", 0x01, 8}, {"q\"", 0x01, 8}, {"cr", 0x01, 8}, {"lf", 0x01, 8}, {"plain", 0x01, 8}};
-  FixtureTable table(fields, {Concat({Alpha("1,2", 8), Alpha("say \"x\"", 8), Alpha("a\rb", 8),
-                                      Alpha("a\nb", 8), Alpha("a;b 'c'", 8)})});
+  FixtureTable table(fields,
+                     {Concat({PdxText("1,2", 8), PdxText("say \"x\"", 8), PdxText("a\rb", 8),
+                              PdxText("a\nb", 8), PdxText("a;b 'c'", 8)})});
   auto r = table.Run({"dump", "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -126,7 +129,7 @@ TEST(DumpFormat, NumbersAreShortestRoundTripWithAPoint) {
   std::vector<Bytes> records;
   std::string expected;
   for (const auto& c : cases) {
-    records.push_back(Double(c.value));
+    records.push_back(PdxDouble(c.value));
     expected += std::string("{\"N\":") + c.json + "}\n";
   }
   FixtureTable table({{"N", 0x06, 8}}, records);
@@ -146,7 +149,7 @@ TEST(DumpFormat, CodePageOfTextNamesAndMemos) {
   // "Имя" and "Привет" in code page 866.
   const std::vector<TFixtureField> fields = {{"\x88\xAC\xEF", 0x01, 10}, {"Memo", 0x0C, 20}};
   const Bytes record =
-      Concat({Alpha("\x8F\xE0\xA8\xA2\xA5\xE2", 10), LeaderBlob("\x8F\xE0\xA8\xA2\xA5\xE2", 20)});
+      Concat({PdxText("\x8F\xE0\xA8\xA2\xA5\xE2", 10), LeaderBlob("\x8F\xE0\xA8\xA2\xA5\xE2", 20)});
   const std::string russian = "{\"Имя\":\"Привет\",\"Memo\":\"Привет\"}\n";
   // The same bytes taken as Windows-1251.
   const std::string untranslated = "{\"€¬п\":\"ЏаЁўҐв\",\"Memo\":\"ЏаЁўҐв\"}\n";
@@ -177,7 +180,7 @@ TEST(DumpFormat, CodePageOfTextNamesAndMemos) {
 
 TEST(DumpFormat, DamagedHeaderIsAnErrorNotACrash) {
   const std::vector<TFixtureField> fields = {{"Id", 0x04, 4}, {"Name", 0x01, 10}};
-  const Bytes good = BuildTable(fields, {Concat({Long(1), Alpha("one", 10)})});
+  const Bytes good = BuildTable(fields, {Concat({PdxLong(1), PdxText("one", 10)})});
   const std::size_t names = 120 + 2 * 2 + 4 + 4 * 2 + 79;
   const struct {
     const char* what;

@@ -13,7 +13,7 @@ class FilteredTable : public testing::Test {
     const char* names[] = {"Anna", "anna", "Bob", "\xC0\xED\xE4\xF0\xE5\xE9"};
     std::vector<Bytes> records;
     for (int id = 1; id <= 4; ++id) {
-      records.push_back(Concat({Long(id), Alpha(names[id - 1], 20)}));
+      records.push_back(Concat({PdxLong(id), PdxText(names[id - 1], 20)}));
     }
     path_ = dir_.file("people.db");
     testsupport::WriteFileBytes(

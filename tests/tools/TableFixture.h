@@ -1,5 +1,5 @@
 // Small Paradox tables written byte by byte by the tests: version 11 (class 4), 2K blocks, all
-// records in one data block, with the slot encodings of the format.
+// records in one data block. The slot encodings are those of tests/support/PdxBytes.h.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/PdxBytes.h"
+
 namespace pdxtooltest {
 
 using Bytes = std::vector<std::uint8_t>;
+using testsupport::PdxDouble;
+using testsupport::PdxLogical;
+using testsupport::PdxLong;
+using testsupport::PdxShort;
+using testsupport::PdxText;
 
 struct TFixtureField {
   std::string Name;  // stored as given, in the table's code page
@@ -21,13 +28,6 @@ struct TFixtureField {
 Bytes BuildTable(const std::vector<TFixtureField>& fields, const std::vector<Bytes>& records,
                  const std::string& driver = "ascii");
 
-// Slot encoders.
-Bytes Blank(std::size_t size);
-Bytes Alpha(std::string_view text, std::size_t size);
-Bytes Short(std::int16_t v);
-Bytes Long(std::int32_t v);  // also dates, times and autoincrement values
-Bytes Double(double v);      // number, currency, timestamp
-Bytes Logical(bool v);
 // A blob held wholly in its leader (no ".mb" file is read): slot of `size` bytes.
 Bytes LeaderBlob(std::string_view contents, std::size_t size);
 
