@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,42 +11,23 @@
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHandle.h"
+#include "tests/support/PdxBytes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 // A version-9 table of one 10-byte alpha field "Name" and one record holding `text` as stored.
 Bytes OneTextFieldTable(const std::string& text) {
-  constexpr std::uint16_t kHeaderSize = 2048;
-  Bytes b(kHeaderSize + 2048, 0);
-  Put16(b, 0x00, 10);  // record size
-  Put16(b, 0x02, kHeaderSize);
-  b[0x04] = 2;
-  b[0x05] = 2;  // 2K blocks
-  b[0x06] = 1;  // one record
-  Put16(b, 0x0A, 1);
-  Put16(b, 0x0C, 1);
-  Put16(b, 0x0E, 1);
-  Put16(b, 0x10, 1);
-  b[0x21] = 1;
-  b[0x39] = 9;
-  const std::size_t area = 120;
-  b[area] = pxfAlpha;
-  b[area + 1] = 10;
-  std::size_t at = area + 2 + 4 + 4 + 79;
-  std::memcpy(&b[at], "Name", 5);
-  at += 5;
-  Put16(b, at, 1);
-  std::memcpy(&b[at + 2], "cyrr", 5);
-  std::memcpy(&b[kHeaderSize + 6], text.data(), text.size());  // block 1: one record at 6
-  return b;
+  testsupport::PdxTableSpec layout;
+  layout.fileVersion = 9;
+  layout.blockSizeUnits = 2;
+  layout.driver = "cyrr";
+  layout.fields = {{pxfAlpha, 10, "Name"}};
+  layout.blocks.resize(1);
+  layout.blocks[0].records = {testsupport::PdxText(text, 10)};
+  return testsupport::PdxBuildTable(layout);
 }
 
 class PdxFieldInCursor : public ::testing::Test {
