@@ -1107,6 +1107,14 @@ TEST(FilterAuditNames, FieldsAgainstKeywordsAndFunctions) {
                  {"Null", 1, 0, kNull, 0, "", "\"NULL\": tkNull comes before the fields"},
                  {"FIELD('NULL')", 1, 0, kI, 6, "", "reached through the function FIELD"},
              });
+  // "_" and "$" belong to words, so such a name is written bare.
+  auto marks =
+      TFlatTable::Make(dir.file("marks.tbl"), {{"Sum_$1", pxfLong, 4}}, {{std::int32_t{7}}});
+  CheckCases(*marks, {
+                         {"sum_$1=7", 1, 0, kB, 1, "",
+                          "every following letter, digit, \"_\" or \"$\" form the word"},
+                         {"sum_=7", 1, 0, kNone, 0, "", "a word that names nothing"},
+                     });
   // A field named Field hides FIELD itself.
   auto hidden =
       TFlatTable::Make(dir.file("field.tbl"), {{"Field", pxfAlpha, 10}}, {{std::string("Field")}});
