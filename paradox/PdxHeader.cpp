@@ -15,18 +15,18 @@ namespace {
 constexpr std::uint32_t kNewTableEncryptionWord = 0xFF00FF00;
 constexpr int kNameMax = 63;  // bytes of a field name, without its NUL
 
-// The table-name area of the field area, by version class.
-int TableNameAreaSize(int versionClass) {
-  return versionClass == 5 ? 261 : 79;
-}
-
-// Where the first field name begins in the field area of n fields: descriptors, 4 unused bytes,
-// 4 * n unused bytes, then the table-name area.
-std::size_t NameListOffset(int versionClass, int n) {
-  return static_cast<std::size_t>(6 * n + 4 + TableNameAreaSize(versionClass));
-}
-
 }  // namespace
+
+std::size_t PdxNameListOffset(int versionClass, int fieldCount) {
+  const int tableNameArea = versionClass == 5 ? 261 : 79;
+  return static_cast<std::size_t>(6 * fieldCount + 4 + tableNameArea);
+}
+
+int PdxFixedHeaderSize(int versionClass) {
+  return versionClass == 1 || versionClass == 2
+             ? TPdxHeader::kFixedSize
+             : TPdxHeader::kFixedSize + TPdxHeader::kExtensionSize;
+}
 
 int PdxVersionClass(std::uint8_t fileVersion) {
   switch (fileVersion) {
@@ -54,8 +54,7 @@ TPdxHeader::TPdxHeader(TDsCustomHandle* handle, TDsFile* fileHandle)
     : TDsCustomHeader(handle, fileHandle) {}
 
 int TPdxHeader::GetFixedHeaderSize() {
-  int c = VersionClass();
-  return c == 1 || c == 2 ? kFixedSize : kFixedSize + kExtensionSize;
+  return PdxFixedHeaderSize(VersionClass());
 }
 
 bool TPdxHeader::IsEncrypted() {
@@ -124,7 +123,7 @@ TEngineCode TPdxHeader::ReadFieldList() {
   // Only what both the header area and the file hold counts; names running past it are refused.
   const std::size_t end = static_cast<std::size_t>(got);
 
-  std::size_t namePos = NameListOffset(VersionClass(), n);
+  std::size_t namePos = PdxNameListOffset(VersionClass(), n);
   if (namePos > end) return ecInvalidDatabaseFile;
   int offset = 0;
   for (int i = 0; i < n; ++i) {
@@ -171,15 +170,21 @@ CP_TYPE TPdxHeader::TableCodePage() const {
   return Handle ? static_cast<CP_TYPE>(Handle->CodePage) : ascii_ANSI;
 }
 
+std::size_t TPdxHeader::FieldAreaUsed() {
+  const int n = FieldCount();
+  std::size_t used = PdxNameListOffset(VersionClass(), n) + 2 * static_cast<std::size_t>(n) +
+                     LanguageDriverName(TableCodePage()).size() + 1;
+  for (auto& field : Fields) used += field->GetName().size() + 1;
+  return used;
+}
+
 TEngineCode TPdxHeader::WriteFieldList() {
   if (TEngineCode code = SeekFieldArea()) return code;
   const int areaSize = GetHeaderSize() - GetFixedHeaderSize();
   const int n = FieldCount();
   const std::string_view driver = LanguageDriverName(TableCodePage());
-  std::size_t needed =
-      NameListOffset(VersionClass(), n) + 2 * static_cast<std::size_t>(n) + driver.size() + 1;
-  for (auto& field : Fields) needed += field->GetName().size() + 1;
-  if (areaSize <= 0 || needed > static_cast<std::size_t>(areaSize)) return ecInvalidDatabaseFile;
+  if (areaSize <= 0 || FieldAreaUsed() > static_cast<std::size_t>(areaSize))
+    return ecInvalidDatabaseFile;
 
   std::vector<std::uint8_t> area(static_cast<std::size_t>(areaSize), 0);
   std::size_t pos = 0;
@@ -188,7 +193,7 @@ TEngineCode TPdxHeader::WriteFieldList() {
     area[pos++] = pdx->TypeByte;
     area[pos++] = pdx->TypeByte == pxfBCD ? static_cast<std::uint8_t>(pdx->Places) : pdx->SizeByte;
   }
-  pos = NameListOffset(VersionClass(), n);
+  pos = PdxNameListOffset(VersionClass(), n);
   for (auto& field : Fields) {
     std::string name = field->GetName();
     if (Handle) Handle->ToFileCharset(name.data(), name.size());
@@ -214,13 +219,9 @@ void TPdxHeader::PrepareNewHeader() {
   const int versionClass = VersionClass();
   SetFieldCount(static_cast<std::uint8_t>(n));
   SetKeyFieldCount(static_cast<std::uint8_t>(KeyFieldCount()));
-  int length = GetFixedHeaderSize() + 8 * n + (versionClass == 5 ? 265 : 83) +
-               static_cast<int>(LanguageDriverName(TableCodePage()).size()) + 1;
+  const int length = GetFixedHeaderSize() + static_cast<int>(FieldAreaUsed());
   int recordSize = 0;
-  for (auto& field : Fields) {
-    length += static_cast<int>(field->GetName().size()) + 1;
-    recordSize += field->GetSize();
-  }
+  for (auto& field : Fields) recordSize += field->GetSize();
   Set16(0x51, static_cast<std::uint16_t>(length));
   SetHeaderSize(static_cast<std::uint16_t>((length + 2047) / 2048 * 2048));
   SetRecordSize(static_cast<std::uint16_t>(recordSize));

@@ -13,6 +13,11 @@
 
 // Version class of a file version byte: 1 (3), 2 (4), 3 (5-9), 4 (10, 11), 5 (12), else 0.
 int PdxVersionClass(std::uint8_t fileVersion);
+// Bytes before the field area: the fixed part, with the extension from version class 3 on.
+int PdxFixedHeaderSize(int versionClass);
+// Where the first field name lies in the field area of `fieldCount` fields: descriptors,
+// 4 unused bytes, 4 unused bytes per field, then the table-name area.
+std::size_t PdxNameListOffset(int versionClass, int fieldCount);
 
 class TPdxHeader : public TDsCustomHeader {
  public:
@@ -87,6 +92,8 @@ class TPdxHeader : public TDsCustomHeader {
 
  private:
   CP_TYPE TableCodePage() const;
+  // Bytes of the field area that the descriptors, names, field numbers and driver name take.
+  std::size_t FieldAreaUsed();
   std::uint16_t GetHeaderSizeValue() const { return Get16(0x02); }
   std::uint16_t Get16(int offset) const { return GetLE16(&Image[offset]); }
   std::uint32_t Get32(int offset) const { return GetLE32(&Image[offset]); }

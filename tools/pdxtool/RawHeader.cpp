@@ -47,9 +47,7 @@ TEngineCode ReadRawHeader(const std::string& path, TRawHeader& header) {
   header.VersionClass = PdxVersionClass(header.FileVersion);
   if (header.VersionClass == 0) return ecInvalidDatabaseFile;
 
-  const std::size_t fieldArea = header.VersionClass <= 2
-                                    ? TPdxHeader::kFixedSize
-                                    : TPdxHeader::kFixedSize + TPdxHeader::kExtensionSize;
+  const auto fieldArea = static_cast<std::size_t>(PdxFixedHeaderSize(header.VersionClass));
   const std::size_t end = header.HeaderSize;
   if (end < fieldArea) return ecInvalidDatabaseFile;
   b.resize(end);
@@ -59,8 +57,7 @@ TEngineCode ReadRawHeader(const std::string& path, TRawHeader& header) {
   }
 
   const std::size_t n = b[0x21];
-  const std::size_t tableNameArea = header.VersionClass == 5 ? 261 : 79;
-  std::size_t at = fieldArea + 2 * n + 4 + 4 * n + tableNameArea;
+  std::size_t at = fieldArea + PdxNameListOffset(header.VersionClass, static_cast<int>(n));
   if (at > end) return ecInvalidDatabaseFile;
   header.Fields.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
