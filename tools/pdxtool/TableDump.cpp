@@ -108,9 +108,8 @@ TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFi
   std::vector<std::uint8_t> record = table.RecordBuffer();
   std::vector<std::uint8_t> value(valueBytes);
   TBlobPieces blob(cursor);
-  TRecInfo info;
   TEngineCode rc;
-  while ((rc = PdxGetNextRecord(cursor, record.data(), &info)) == ecOk) {
+  while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
     writer.BeginRecord();
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const int fieldNumber = static_cast<int>(i) + 1;
