@@ -115,6 +115,11 @@ TEST_F(ImportTable, BadRecordStopsAtItsLineWithTheRecordsBeforeWrittenWhole) {
       {R"({"Name":"x)", "a string without its closing quote at column 11"},
       {R"({"Name":"\q"})", "an unknown escape at column 11"},
       {R"({"Name":"\ud800"})", "a high surrogate without its low half at column 16"},
+      // A number's grammar broken after its sign, its point and its exponent.
+      {R"({"Qty":-x})", "not a number at column 9"},
+      {R"({"Qty":1.e5})", "not a number at column 10"},
+      {R"({"Qty":1e+})", "not a number at column 11"},
+      {R"({"Qty":01})", "'}' expected at column 9"},
   };
   const std::string expected = MakeTable("expected.db", base + good);
   for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "tools/pdxtool/ValueText.h"
+
 namespace {
 
 bool IsSpace(char c) {
@@ -118,28 +120,9 @@ class TJsonLine {
     return Fail("not a JSON value");
   }
 
-  // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
   bool Number(std::string& out) {
     const std::size_t start = i_;
-    if (Peek() == '-') ++i_;
-    if (Peek() == '0') {
-      ++i_;
-    } else if (IsDigit(Peek())) {
-      while (IsDigit(Peek())) ++i_;
-    } else {
-      return Fail("not a number");
-    }
-    if (Peek() == '.') {
-      ++i_;
-      if (!IsDigit(Peek())) return Fail("not a number");
-      while (IsDigit(Peek())) ++i_;
-    }
-    if (Peek() == 'e' || Peek() == 'E') {
-      ++i_;
-      if (Peek() == '+' || Peek() == '-') ++i_;
-      if (!IsDigit(Peek())) return Fail("not a number");
-      while (IsDigit(Peek())) ++i_;
-    }
+    if (!ScanJsonNumber(s_, i_)) return Fail("not a number");
     out.assign(s_.substr(start, i_ - start));
     return true;
   }

@@ -78,31 +78,6 @@ std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t n)
   return v;
 }
 
-bool IsJsonNumber(std::string_view t) {
-  std::size_t i = 0;
-  auto digits = [&] {
-    const std::size_t start = i;
-    while (i < t.size() && IsDigit(t[i])) ++i;
-    return i > start;
-  };
-  if (i < t.size() && t[i] == '-') ++i;
-  if (i < t.size() && t[i] == '0') {
-    ++i;
-  } else if (!digits()) {
-    return false;
-  }
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    if (!digits()) return false;
-  }
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    if (!digits()) return false;
-  }
-  return i == t.size();
-}
-
 std::optional<std::int32_t> DayAt(std::string_view text, std::size_t& at) {
   const auto year = Digits(text, at, 4);
   if (!year || at >= text.size() || text[at++] != '-') return std::nullopt;
@@ -151,8 +126,33 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
   return text[0] == '-' ? -v : v;
 }
 
+bool ScanJsonNumber(std::string_view t, std::size_t& i) {
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+    return i > start;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i < t.size() && t[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return true;
+}
+
 std::optional<double> ParseNumber(std::string_view text) {
-  if (!IsJsonNumber(text)) return std::nullopt;
+  std::size_t scanned = 0;
+  if (!ScanJsonNumber(text, scanned) || scanned != text.size()) return std::nullopt;
   double v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {

@@ -21,6 +21,11 @@ std::optional<std::string> TimestampText(double ms);
 // Lowercase hexadecimal, two digits per byte.
 std::string HexText(const std::uint8_t* bytes, std::size_t n);
 
+// Reads a number of JSON's grammar, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, from `at`
+// on, moving `at` past it; false, with `at` on the character that breaks the grammar, when
+// there is none.
+bool ScanJsonNumber(std::string_view text, std::size_t& at);
+
 // The readers of those texts; none for a text that is not one. Numbers follow JSON's grammar.
 std::optional<std::int64_t> ParseInteger(std::string_view text);  // at most 18 digits
 std::optional<double> ParseNumber(std::string_view text);         // finite values only
