@@ -9,16 +9,6 @@
 #include "paradox/PdxHeader.h"
 #include "paradox/PdxTableDef.h"
 
-namespace {
-
-TDsCustomField* FieldOf(TPdxHandle* cursor, int fieldNumber) {
-  TDsCustomHeader* header = cursor->Header.get();
-  if (fieldNumber < 1 || fieldNumber > header->FieldCount()) return nullptr;
-  return header->FieldByIndex(fieldNumber - 1);
-}
-
-}  // namespace
-
 TEngineCode PdxOpenTable(const std::string& path, bool readOnly, bool exclusive,
                          const std::uint8_t* parameters, TPdxHandle*& cursor,
                          const TPdxTableDef* newTable) {
@@ -139,7 +129,7 @@ TEngineCode PdxGetRecordCount(TPdxHandle* cursor, std::int32_t& count) {
 TEngineCode PdxGetField(TPdxHandle* cursor, int fieldNumber, const std::uint8_t* record,
                         void* value, bool& isBlank) {
   if (!cursor) return ecInvalidHandle;
-  TDsCustomField* field = FieldOf(cursor, fieldNumber);
+  TDsCustomField* field = cursor->FieldByNumber(fieldNumber);
   if (!field) return ecInvalidParameter;
   field->GetData(record, value, isBlank);
   return ecOk;
@@ -148,7 +138,7 @@ TEngineCode PdxGetField(TPdxHandle* cursor, int fieldNumber, const std::uint8_t*
 TEngineCode PdxPutField(TPdxHandle* cursor, int fieldNumber, std::uint8_t* record,
                         const void* value) {
   if (!cursor) return ecInvalidHandle;
-  TDsCustomField* field = FieldOf(cursor, fieldNumber);
+  TDsCustomField* field = cursor->FieldByNumber(fieldNumber);
   if (!field) return ecInvalidParameter;
   field->SetData(value, record);
   return ecOk;

@@ -24,10 +24,9 @@ TPdxBlobHandle::TPdxBlobHandle(TPdxHandle* owner) : Owner(owner) {
     MbFileHandle.Read(MbHeader.data(), MbHeader.size());
 }
 
-TEngineCode TPdxBlobHandle::Slot(int fieldNumber, TDsCustomField*& field) const {
-  TDsCustomHeader* header = Owner->Header.get();
-  if (fieldNumber < 1 || fieldNumber > header->FieldCount()) return ecInvalidParameter;
-  field = header->FieldByIndex(fieldNumber - 1);
+TEngineCode TPdxBlobHandle::BlobField(int fieldNumber, TDsCustomField*& field) const {
+  field = Owner->FieldByNumber(fieldNumber);
+  if (!field) return ecInvalidParameter;
   // A slot too narrow for its reference would put the reference before the slot.
   if (!IsBlobFieldType(field->GetFieldType()) || field->GetSize() < kReferenceSize)
     return ecNotABlobField;
@@ -37,7 +36,7 @@ TEngineCode TPdxBlobHandle::Slot(int fieldNumber, TDsCustomField*& field) const 
 TEngineCode TPdxBlobHandle::GetBlobSize(const std::uint8_t* record, int fieldNumber,
                                         std::uint32_t& size) {
   TDsCustomField* field = nullptr;
-  if (TEngineCode code = Slot(fieldNumber, field)) return code;
+  if (TEngineCode code = BlobField(fieldNumber, field)) return code;
   size = GetLE32(record + field->FieldOffset + field->GetSize() - kReferenceSize + 4);
   return ecOk;
 }
@@ -47,7 +46,7 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
                                     std::uint32_t& bytesRead) {
   bytesRead = 0;
   TDsCustomField* field = nullptr;
-  if (TEngineCode code = Slot(fieldNumber, field)) return code;
+  if (TEngineCode code = BlobField(fieldNumber, field)) return code;
   const bool translate = IsMemoFieldType(field->GetFieldType());
   const std::uint8_t* slot = record + field->FieldOffset;
   const std::uint32_t leader = field->GetSize() - kReferenceSize;

@@ -28,7 +28,7 @@ class TPdxBlobHandle {
   // cannot be read.
   TEngineCode GetBlob(const std::uint8_t* record, int fieldNumber, std::uint32_t offset,
                       std::uint32_t count, void* destination, std::uint32_t& bytesRead);
-
- private:
-  TEngineCode Slot(int fieldNumber, TDsCustomField*& field) const;
+  // The blob field of that number: 0, 45 for a number naming no field, 26 for a field that is
+  // no blob or whose slot cannot hold a reference.
+  TEngineCode BlobField(int fieldNumber, TDsCustomField*& field) const;
 };

@@ -92,11 +92,9 @@ TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber
   if (!cursor) return ecInvalidHandle;
   if (cursor->ReadOnly) return ecTableReadOnly;
   // The reader's own check of the field: 45 for no such field, 26 for one that is no blob.
-  std::uint32_t oldLength = 0;
-  if (TEngineCode code = cursor->BlobReader->GetBlobSize(record, fieldNumber, oldLength))
-    return code;
+  TDsCustomField* field = nullptr;
+  if (TEngineCode code = cursor->BlobReader->BlobField(fieldNumber, field)) return code;
   if (length > 0 && !data) return ecInvalidParameter;
-  TDsCustomField* field = cursor->Header->FieldByIndex(fieldNumber - 1);
   const bool translate = IsMemoFieldType(field->GetFieldType());
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   const std::uint32_t leader = field->GetSize() - kReferenceSize;

@@ -116,6 +116,11 @@ TPdxHeader* TPdxHandle::PdxHeader() const {
   return static_cast<TPdxHeader*>(Header.get());
 }
 
+TDsCustomField* TPdxHandle::FieldByNumber(int n) const {
+  if (!Header || n < 1 || n > Header->FieldCount()) return nullptr;
+  return Header->FieldByIndex(n - 1);
+}
+
 std::int32_t TPdxHandle::GetRecordSize() const {
   return Header ? Header->GetRecordSize() : 0;
 }

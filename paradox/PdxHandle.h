@@ -39,6 +39,8 @@ class TPdxHandle : public TDsCustomHandle {
   std::int32_t PrevBlock = 0;
 
   TPdxHeader* PdxHeader() const;
+  // Field number n of the table, counting from 1; null when there is no such field.
+  TDsCustomField* FieldByNumber(int n) const;
   std::int32_t GetRecordSize() const;
   // How the companion files open: as the table, except that creating a table never creates or
   // empties them.
