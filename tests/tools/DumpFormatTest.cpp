@@ -100,6 +100,46 @@ TEST(DumpFormat, CsvQuotesFieldNamesAndEveryTrigger) {
             "\"1,2\",\"say \"\"x\"\"\",\"a\rb\",\"a\nb\",a;b 'c'\r\n");
 }
 
+// Each quote of `text` preceded by `prefix`: a backslash for JSON, a quote for CSV.
+std::string MarkQuotes(const std::string& text, char prefix) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"') out += prefix;
+    out += c;
+  }
+  return out;
+}
+
+// Memos in the leader, in the blob file, and longer than a CSV writer holds at once, each with
+// and without a character that makes CSV quote them.
+TEST(DumpFormat, CsvQuotesMemosOfEveryLength) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("memo.db");
+  ASSERT_EQ(Pdxtool({"create", path, "Note:M:20"}).status, 0);
+  std::vector<std::string> memos;
+  for (std::size_t length : {5u, 3000u, 70000u, 200000u}) {
+    memos.push_back(std::string(length, 'm'));
+    memos.push_back("say \"" + std::string(length, 'q') + "\", twice");
+  }
+  std::string input;
+  for (const auto& memo : memos) input += "{\"Note\":\"" + MarkQuotes(memo, '\\') + "\"}\n";
+  const auto imported = Pdxtool({"import", path}, input);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+
+  auto r = Pdxtool({"dump", "--format", "csv", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string expected = "Note\r\n";
+  for (const auto& memo : memos) {
+    const bool quoted = memo.find('"') != std::string::npos;
+    expected += quoted ? "\"" + MarkQuotes(memo, '"') + "\"\r\n" : memo + "\r\n";
+  }
+  const auto [got, want] =
+      std::mismatch(r.out.begin(), r.out.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(got == r.out.end() && want == expected.end())
+      << "the dump differs from the memos at byte " << got - r.out.begin() << " of " << r.out.size()
+      << " (" << expected.size() << " expected)";
+}
+
 TEST(DumpFormat, EmptyTable) {
   FixtureTable table({{"Id", 0x04, 4}, {"Name", 0x01, 10}}, {});
   auto jsonl = table.Run({"dump"});

@@ -63,14 +63,27 @@ void TCsvWriter::String(std::string_view text) {
 
 TEngineCode TCsvWriter::String(TTextPieces& text) {
   Separator();
-  // Whether to quote is known only after the whole text: look through it once first.
+  // Whether to quote is known only after the whole text: look through it once first, keeping
+  // a text short enough to hold, so that only a long one is read a second time.
   bool quote = false;
   if (!text.IsPlain()) {
     struct Scanner final : TPieceSink {
+      std::string& kept;
       bool found = false;
-      void Put(std::string_view piece) override { found = found || NeedsQuotes(piece); }
-    } scanner;
+      bool whole = true;
+      explicit Scanner(std::string& k) : kept(k) {}
+      void Put(std::string_view piece) override {
+        found = found || NeedsQuotes(piece);
+        whole = whole && kept.size() + piece.size() <= kKeptSize;
+        if (whole) kept.append(piece);
+      }
+    } scanner(kept_);
+    kept_.clear();
     if (TEngineCode rc = text.Deliver(scanner)) return rc;
+    if (scanner.whole) {
+      Cell(kept_);
+      return 0;
+    }
     quote = scanner.found;
   }
   struct Writer final : TPieceSink {

@@ -23,5 +23,7 @@ class TCsvWriter : public TRecordWriter {
   void Separator();
   void Cell(std::string_view text);
 
+  static constexpr std::size_t kKeptSize = 1 << 16;
   bool first_ = true;
+  std::string kept_;  // a piecewise text looked through whole, when it is short enough
 };
