@@ -32,6 +32,11 @@ enum TFieldType : std::uint8_t {
   ftWideString = 24,
 };
 
+// The type that operations on a field's value switch on: the type with its top bit cleared.
+constexpr TFieldType BaseFieldType(TFieldType type) {
+  return static_cast<TFieldType>(type & 0x7F);
+}
+
 // The types whose slot in a record refers to a value kept in the blob file.
 constexpr bool IsBlobFieldType(TFieldType type) {
   return type == ftBlob || type == ftMemo || type == ftGraphic || type == ftFmtMemo ||

@@ -30,10 +30,6 @@ constexpr TTypeMap kTypeMap[] = {
 constexpr std::uint8_t kBCDSlotSize = 17;
 constexpr std::size_t kBCDDecodedSize = 18;
 
-TFieldType BaseType(TFieldType type) {
-  return static_cast<TFieldType>(type & 0x7F);
-}
-
 void ComplementDigits(std::uint8_t* digits, bool complement) {
   if (!complement) return;
   for (int i = 0; i < 16; ++i) digits[i] = static_cast<std::uint8_t>(~digits[i]);
@@ -72,7 +68,7 @@ void TPdxField::SetName(const std::string& name) {
 }
 
 void TPdxField::SetFieldType(TFieldType type) {
-  const std::uint8_t code = FieldTypeToPdxType(BaseType(type));
+  const std::uint8_t code = FieldTypeToPdxType(BaseFieldType(type));
   if (code != 0) TypeByte = code;
 }
 
@@ -95,14 +91,14 @@ void TPdxField::GetData(const std::uint8_t* record, void* destination, bool& isB
   // No record to read from (the cursor has read none yet): blank, and an empty text.
   if (!slot) {
     isBlank = true;
-    const TFieldType t = BaseType(GetFieldType());
+    const TFieldType t = BaseFieldType(GetFieldType());
     if (out && (t == ftString || t == ftWideString)) out[0] = 0;
     return;
   }
   isBlank = CountByte(0, slot, SizeByte) == SizeByte;
   if (!out) return;
 
-  switch (BaseType(GetFieldType())) {
+  switch (BaseFieldType(GetFieldType())) {
     case ftString:
     case ftWideString: {
       const std::size_t n = strnlen(reinterpret_cast<const char*>(slot), SizeByte);
@@ -154,7 +150,7 @@ void TPdxField::SetData(const void* source, std::uint8_t* record) {
   }
   const auto* in = static_cast<const std::uint8_t*>(source);
 
-  switch (BaseType(GetFieldType())) {
+  switch (BaseFieldType(GetFieldType())) {
     case ftString:
     case ftMemo:
     case ftWideString: {
@@ -197,7 +193,7 @@ void TPdxField::SetData(const void* source, std::uint8_t* record) {
 }
 
 std::uint16_t TPdxField::GetDataSize() {
-  switch (BaseType(GetFieldType())) {
+  switch (BaseFieldType(GetFieldType())) {
     case ftSmallint:
     case ftWord:
       return 2;

@@ -99,7 +99,7 @@ std::optional<std::string> Bytes(TDsCustomField& field, const std::string& text,
 
 std::optional<std::string> Blob(TPdxHandle* cursor, TDsCustomField& field, const std::string& text,
                                 std::string& blob) {
-  const TFieldType type = static_cast<TFieldType>(field.GetFieldType() & 0x7F);
+  const TFieldType type = BaseFieldType(field.GetFieldType());
   if (IsMemoFieldType(type)) {
     if (auto problem = ToTableText(text, static_cast<CP_TYPE>(cursor->CodePage), blob)) {
       return "the text " + *problem;
@@ -125,7 +125,7 @@ std::string QuotedValue(const std::string& text) {
 std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field,
                                        const TInputValue& value, std::uint8_t* record,
                                        std::string& blob) {
-  const TFieldType type = static_cast<TFieldType>(field.GetFieldType() & 0x7F);
+  const TFieldType type = BaseFieldType(field.GetFieldType());
   if (auto problem = CheckKind(value, WantsOf(type))) return problem;
   const std::string& text = value.Text;
   switch (type) {

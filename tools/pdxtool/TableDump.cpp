@@ -35,7 +35,7 @@ void WriteOptional(TRecordWriter& writer, const std::optional<std::string>& text
 TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_t* record,
                        const std::vector<std::uint8_t>& value, TBlobPieces& blob,
                        TRecordWriter& writer) {
-  switch (field.GetFieldType() & 0x7F) {
+  switch (BaseFieldType(field.GetFieldType())) {
     case ftString:
     case ftWideString:
       writer.String(Win1251ToUtf8(reinterpret_cast<const char*>(value.data())));

@@ -48,7 +48,7 @@ class TImporter {
       const TInputValue* value = given_[i];
       const bool blank = !value || value->Kind == TInputValue::TKind::Null;
       blobs_[i].clear();
-      if (blank && (field.GetFieldType() & 0x7F) == ftAutoInc) {
+      if (blank && BaseFieldType(field.GetFieldType()) == ftAutoInc) {
         // As an append assigns it: the next value after the table's last.
         if (lastAutoInc >= kMaxAutoInc) return FieldProblem(i, "no autoincrement value is left");
         const auto next = static_cast<std::int32_t>(++lastAutoInc);
@@ -59,12 +59,12 @@ class TImporter {
       if (auto problem = EncodeField(cursor_, field, *value, record_.data(), blobs_[i])) {
         return FieldProblem(i, *problem);
       }
-      if ((field.GetFieldType() & 0x7F) == ftAutoInc) {
+      if (BaseFieldType(field.GetFieldType()) == ftAutoInc) {
         lastAutoInc = std::max(lastAutoInc, *ParseInteger(value->Text));
       }
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const auto type = static_cast<TFieldType>(fields[i]->GetFieldType() & 0x7F);
+      const auto type = BaseFieldType(fields[i]->GetFieldType());
       if (!IsBlobFieldType(type) || blobs_[i].empty()) continue;
       // A value longer than its leader goes into the blob file now; should a later step fail,
       // it stays there unreferenced and the table never sees it.
