@@ -486,9 +486,9 @@ TDemoCatalogue LargeCatalogue() {
   constexpr int kLinksPerModel = 500, kGenresPerGame = 3;
   TDemoCatalogue cat = DemoCatalogue();
   const int baseGenres = static_cast<int>(cat.Genres.size());
+  // Short titles: a genre's title must fit its 109-pixel menu button.
   for (int i = baseGenres; i < kGenreCount; ++i)
-    cat.Genres.push_back(
-        {std::string(kGenres[i % baseGenres]) + " " + std::to_string(i / baseGenres + 1)});
+    cat.Genres.push_back({"Жанр " + std::to_string(i + 1)});
   const int baseFirms = static_cast<int>(cat.Firms.size());
   for (int i = baseFirms; i < kFirmCount; ++i)
     cat.Firms.push_back(
