@@ -286,6 +286,37 @@ TEST_F(WriteTest, AppendGivesAutoincrementFieldsTheirNextValue) {
   EXPECT_EQ(Reopened(), (std::vector<int>{11, 12}));
 }
 
+// After an append the cursor stands on the new record, numbered from the table's end, and
+// reads back through the table from there; a new record rewritten at once stays rewritten when
+// the next append goes into its block.
+TEST_F(WriteTest, AppendLeavesTheCursorOnTheNewRecord) {
+  auto cursor = Make(IdTable({{1, 2}, {3}}));
+  ASSERT_TRUE(cursor);
+  Bytes image(kRecordSize);
+  TRecInfo info;
+  std::vector<int> expected = {1, 2, 3};
+  for (int id = 4; id <= 14; id += 2) {  // fills block 2, then block 3, and starts block 4
+    SCOPED_TRACE(id);
+    ASSERT_EQ(Append(cursor.get(), id), ecOk);
+    expected.push_back(id);
+    if (id == 6) {
+      Bytes rewritten = IdRecord(60);
+      ASSERT_EQ(PdxModifyRecord(cursor.get(), rewritten.data()), ecOk);
+      expected.back() = 60;
+    }
+    ASSERT_EQ(Append(cursor.get(), id + 1), ecOk);
+    expected.push_back(id + 1);
+    ASSERT_EQ(PdxGetRecord(cursor.get(), image.data(), &info), ecOk);
+    EXPECT_EQ(IdOf(image.data()), id + 1);
+    EXPECT_EQ(info.RecordNumber, static_cast<int>(expected.size()));
+    std::vector<int> backward = {id + 1};
+    while (PdxGetPriorRecord(cursor.get(), image.data(), nullptr) == ecOk)
+      backward.insert(backward.begin(), IdOf(image.data()));
+    EXPECT_EQ(backward, expected);
+  }
+  EXPECT_EQ(Reopened(), expected);
+}
+
 TEST_F(WriteTest, AppendWithoutTheHeaderLeavesItsWritingToTheCaller) {
   auto cursor = Make(IdTable({{1, 2, 3, 4}}));
   ASSERT_TRUE(cursor);
