@@ -455,17 +455,22 @@ TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool writeHeader
   if (ReadOnly) return ecTableReadOnly;
   TPdxHeader* h = PdxHeader();
   const auto size = static_cast<std::size_t>(RecordSize());
-  TEngineCode code;
+  const std::int32_t last = h->LastBlock();
+  // The cached last block is as the file holds it: every write to it also goes to the cache.
+  const bool lastCached = BlockLoaded && last != 0 && CurrentBlock == last;
+  bool intoCache = false;
+  TEngineCode code = ecOk;
   WalkDirection = 0;  // the last block is loaded directly, not reached by a walk
-  if (h->FirstBlock() == 0 && h->LastBlock() == 0) {
+  if (h->FirstBlock() == 0 && last == 0) {
     code = AppendBlock(image);
-  } else if ((code = LoadBlock(h->LastBlock(), false)) != ecOk) {
+  } else if (!lastCached && (code = LoadBlock(last, false)) != ecOk) {
     return code;
   } else if (CacheCount < CacheCapacity) {
     // Room in the last block: the record first, then the offset field that makes it count.
     code =
         WriteAt(h->BlockOffset(CurrentBlock) + kBlockHeaderSize + CacheCount * size, image, size);
     if (code == ecOk) code = WriteBlockField(CurrentBlock, kOffsetField, CacheCount * RecordSize());
+    intoCache = true;
   } else if (h->FreeBlock() != 0) {
     code = TakeFreeBlock(image);
   } else {
@@ -476,11 +481,19 @@ TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool writeHeader
     return code;
   }
   h->SetRecordCount(h->GetRecordCount() + 1);
-  if (writeHeader && (code = h->WriteHeader()) != ecOk) return code;
   // Stand on the new record, its block cached, as a backward walk from the end would number it.
   Current = RecordCount();
-  WalkDirection = 0;
-  return LoadBlock(h->LastBlock(), false);
+  if (intoCache) {
+    std::memcpy(Cache.data() + static_cast<std::size_t>(CacheCount) * size, image, size);
+    ++CacheCount;
+    CacheFirst = Current - CacheCount + 1;
+  }
+  const TEngineCode headerCode = writeHeader ? h->WriteHeader() : TEngineCode{ecOk};
+  if (!intoCache) {
+    WalkDirection = 0;
+    code = LoadBlock(h->LastBlock(), false);
+  }
+  return headerCode != ecOk ? headerCode : code;
 }
 
 TEngineCode TPdxHandle::WriteStatus(std::uint8_t status) {
