@@ -26,8 +26,6 @@ constexpr TTypeMap kTypeMap[] = {
     {pxfBytes, ftBytes},
 };
 
-// A BCD value in a Paradox file: the sign-and-places byte and 16 bytes of packed digits.
-constexpr std::uint8_t kBCDSlotSize = 17;
 constexpr std::size_t kBCDDecodedSize = 18;
 
 void ComplementDigits(std::uint8_t* digits, bool complement) {
@@ -53,7 +51,7 @@ TPdxField::TPdxField(TPdxHeader* header, std::uint8_t typeByte, std::uint8_t siz
     : Header(header), TypeByte(typeByte), SizeByte(sizeByte) {
   if (PdxTypeToFieldType(typeByte) == ftBCD) {
     Places = sizeByte;
-    SizeByte = kBCDSlotSize;
+    SizeByte = kPdxBCDSlotSize;
   }
 }
 

@@ -36,6 +36,9 @@ TFieldType PdxTypeToFieldType(std::uint8_t typeByte);
 // The Paradox code of a field type, or 0 when it has none.
 std::uint8_t FieldTypeToPdxType(TFieldType type);
 
+// A BCD value's slot in a record: the sign-and-places byte and 16 bytes of packed digits.
+inline constexpr std::uint8_t kPdxBCDSlotSize = 17;
+
 class TPdxField : public TDsCustomField {
  public:
   // From a 2-byte descriptor (type code, size). For BCD the size byte is the decimal places and

@@ -23,7 +23,7 @@ int FixedWidth(std::uint8_t pdxType) {
     case pxfTimestamp:
       return 8;
     case pxfBCD:
-      return 17;  // sign-and-places byte and 16 digit bytes, as Paradox stores them
+      return kPdxBCDSlotSize;
     default:
       return 0;
   }

@@ -72,13 +72,16 @@ TEST_P(InfoCorpus, JsonMatchesTheListedHeader) {
   EXPECT_EQ(info["encrypted"], pdxtooltest::IsEncryptedTable(table));
   EXPECT_GE(info["file_blocks"].get<int>(), info["used_blocks"].get<int>());
   ASSERT_EQ(info["fields"].size(), listed->Fields.size());
+  int slots = 0;
+  for (const auto& f : info["fields"]) slots += f["size"].get<int>();
+  EXPECT_EQ(slots, info["record_size"].get<int>()) << "the field sizes are the record's slots";
   for (std::size_t i = 0; i < listed->Fields.size(); ++i) {
     const auto& f = info["fields"][i];
     const auto& want = listed->Fields[i];
     EXPECT_EQ(f["name"], want.Name);
     EXPECT_EQ(f["type"], want.Letter) << want.Name;
     if (want.Letter == "#") {
-      EXPECT_EQ(f["size"], 18) << want.Name;
+      EXPECT_EQ(f["size"], 17) << want.Name;  // the slot: sign-and-places byte, 16 digit bytes
       EXPECT_EQ(f["places"], want.Size) << want.Name;
     } else {
       EXPECT_EQ(f["size"], want.Size) << want.Name;

@@ -66,7 +66,7 @@ TEngineCode ReadRawHeader(const std::string& path, TRawHeader& header) {
     f.SizeByte = b[fieldArea + 2 * i + 1];
     if (f.TypeByte == pxfBCD) {
       f.Places = f.SizeByte;
-      f.SizeByte = 18;
+      f.SizeByte = kPdxBCDSlotSize;
     }
     if (!TakeText(b, at, end, f.Name)) return ecInvalidDatabaseFile;
   }
