@@ -60,9 +60,9 @@ TEST(Create, WritesTheHeaderTheDefinitionAsks) {
         {"Flag", "L", 1, 0},
         {"At", "T", 4, 0},
         {"Stamp", "@", 8, 0},
-        {"Money", "#", 18, 2},
-        {"Whole", "#", 18, 0},
-        {"Fine", "#", 18, 32},
+        {"Money", "#", 17, 2},
+        {"Whole", "#", 17, 0},
+        {"Fine", "#", 17, 32},
         {"Raw", "Y", 255, 0}}},
       // The language driver names the code page the field names are stored in.
       {{"--level", "7", "--block-size", "32", "--codepage", "Paradox_Cyrr_866"},
