@@ -14,7 +14,7 @@ struct TMadeField {
 };
 
 struct TCreateCase {
-  std::vector<std::string> Args;  // after "create", before FILE; then the field specifications
+  std::vector<std::string> Args;  // after "create", before FILE; then the field definitions
   std::vector<std::string> Fields;
   int Version, BlockSize;
   std::string Driver;

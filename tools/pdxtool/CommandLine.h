@@ -20,7 +20,7 @@ struct TCommandLine {
   bool CaseInsensitive = false;
   bool NoPartial = false;
   // create: the table's file-format level, block size in K, whether an existing file is
-  // replaced, and the field specifications FIELD:TYPE[:SIZE] as given (UTF-8).
+  // replaced, and the field definitions FIELD:TYPE[:SIZE] as given (UTF-8).
   int Level = 7;
   int BlockSize = 2;
   bool Force = false;

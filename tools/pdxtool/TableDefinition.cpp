@@ -54,48 +54,48 @@ bool IsDigits(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-struct TSpec {
+struct TColumn {
   std::string Name;  // UTF-8
   std::string Type;
   std::optional<int> Size;
 };
 
 // FIELD:TYPE[:SIZE], read from the right so that a name may hold colons.
-std::optional<std::string> SplitSpec(const std::string& spec, TSpec& out) {
-  std::string rest = spec;
+std::optional<std::string> SplitColumn(const std::string& column, TColumn& out) {
+  std::string rest = column;
   std::size_t colon = rest.rfind(':');
-  if (colon == std::string::npos) return "'" + spec + "' is not FIELD:TYPE[:SIZE]";
+  if (colon == std::string::npos) return "'" + column + "' is not FIELD:TYPE[:SIZE]";
   if (IsDigits(rest.substr(colon + 1))) {
     out.Size = std::stoi(rest.substr(colon + 1));
     rest.resize(colon);
     colon = rest.rfind(':');
-    if (colon == std::string::npos) return "'" + spec + "' is not FIELD:TYPE[:SIZE]";
+    if (colon == std::string::npos) return "'" + column + "' is not FIELD:TYPE[:SIZE]";
   }
   out.Type = rest.substr(colon + 1);
   out.Name = rest.substr(0, colon);
-  if (out.Name.empty()) return "'" + spec + "' names no field";
+  if (out.Name.empty()) return "'" + column + "' names no field";
   return std::nullopt;
 }
 
 // The slot width or BCD places of the field, checked against its type.
-std::optional<std::string> SizeOf(const TSpec& spec, const TTypeLetter& letter,
+std::optional<std::string> SizeOf(const TColumn& column, const TTypeLetter& letter,
                                   std::uint16_t& size) {
-  const std::string what = "field '" + spec.Name + "': ";
+  const std::string what = "field '" + column.Name + "': ";
   if (letter.Width != 0) {
-    if (spec.Size && *spec.Size != letter.Width) {
+    if (column.Size && *column.Size != letter.Width) {
       return what + letter.Name + " fields are " + std::to_string(letter.Width) +
-             " bytes wide, not " + std::to_string(*spec.Size);
+             " bytes wide, not " + std::to_string(*column.Size);
     }
     size = static_cast<std::uint16_t>(letter.Width);
     return std::nullopt;
   }
   const std::string range = std::to_string(letter.MinSize) + "-" + std::to_string(letter.MaxSize);
   const char* kind = letter.Type == ftBCD ? " decimal places " : " size ";
-  if (!spec.Size) return what + letter.Name + " fields need a SIZE (" + range + ")";
-  if (*spec.Size < letter.MinSize || *spec.Size > letter.MaxSize) {
-    return what + letter.Name + kind + std::to_string(*spec.Size) + " is outside " + range;
+  if (!column.Size) return what + letter.Name + " fields need a SIZE (" + range + ")";
+  if (*column.Size < letter.MinSize || *column.Size > letter.MaxSize) {
+    return what + letter.Name + kind + std::to_string(*column.Size) + " is outside " + range;
   }
-  size = static_cast<std::uint16_t>(*spec.Size);
+  size = static_cast<std::uint16_t>(*column.Size);
   return std::nullopt;
 }
 
@@ -108,35 +108,35 @@ const char* PdxTypeLetter(std::uint8_t typeByte) {
   return "?";
 }
 
-std::optional<std::string> BuildTableDef(const std::vector<std::string>& specs, int level,
+std::optional<std::string> BuildTableDef(const std::vector<std::string>& columns, int level,
                                          int blockSizeK, CP_TYPE codePage, TPdxTableDef& def) {
   def = {};
   def.Level = static_cast<std::int16_t>(level);
   def.BlockSizeUnits = static_cast<std::uint8_t>(blockSizeK);
-  if (specs.size() > 255) return "a table holds at most 255 fields";
+  if (columns.size() > 255) return "a table holds at most 255 fields";
   int recordSize = 0;
-  for (const std::string& text : specs) {
-    TSpec spec;
-    if (auto problem = SplitSpec(text, spec)) return problem;
-    const TTypeLetter* letter = FindLetter(spec.Type);
-    if (!letter) return "field '" + spec.Name + "': unknown type '" + spec.Type + "'";
+  for (const std::string& text : columns) {
+    TColumn column;
+    if (auto problem = SplitColumn(text, column)) return problem;
+    const TTypeLetter* letter = FindLetter(column.Type);
+    if (!letter) return "field '" + column.Name + "': unknown type '" + column.Type + "'";
     if (level < letter->MinLevel) {
-      return "field '" + spec.Name + "': " + letter->Name + " fields need level " +
+      return "field '" + column.Name + "': " + letter->Name + " fields need level " +
              std::to_string(letter->MinLevel) + " or above";
     }
     TPdxFieldDef field;
     field.Type = letter->Type;
-    if (auto problem = SizeOf(spec, *letter, field.Size)) return problem;
-    if (auto problem = ToTableText(spec.Name, codePage, field.Name)) {
-      return "field name '" + spec.Name + "' " + *problem;
+    if (auto problem = SizeOf(column, *letter, field.Size)) return problem;
+    if (auto problem = ToTableText(column.Name, codePage, field.Name)) {
+      return "field name '" + column.Name + "' " + *problem;
     }
     if (field.Name.size() > kMaxFieldNameLength) {
-      return "field name '" + spec.Name + "' is longer than " +
+      return "field name '" + column.Name + "' is longer than " +
              std::to_string(kMaxFieldNameLength) + " characters";
     }
     for (const auto& earlier : def.Fields) {
       if (AnsiCompareText(earlier.Name, field.Name) == 0) {
-        return "duplicate field name '" + spec.Name + "'";
+        return "duplicate field name '" + column.Name + "'";
       }
     }
     recordSize += PdxSlotWidth(field);

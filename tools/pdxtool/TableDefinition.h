@@ -1,4 +1,4 @@
-// The definition of a new table from `pdxtool create`'s field specifications FIELD:TYPE[:SIZE],
+// The definition of a new table from `pdxtool create`'s field definitions FIELD:TYPE[:SIZE],
 // checked against what the Paradox format and the chosen level can hold, so that every refusal
 // names the field and the reason.
 #pragma once
@@ -17,7 +17,7 @@ constexpr std::size_t kMaxFieldNameLength = 25;
 // the one `create` takes for it, or "?" for a code the format does not define.
 const char* PdxTypeLetter(std::uint8_t typeByte);
 
-// Fills `def` from the specifications (UTF-8, as given) for a table of `level`, blocks of
+// Fills `def` from the field definitions (UTF-8, as given) for a table of `level`, blocks of
 // `blockSizeK` K and names in `codePage`. Answers none, or why no table can be made of them.
-std::optional<std::string> BuildTableDef(const std::vector<std::string>& specs, int level,
+std::optional<std::string> BuildTableDef(const std::vector<std::string>& columns, int level,
                                          int blockSizeK, CP_TYPE codePage, TPdxTableDef& def);
