@@ -56,6 +56,7 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
 
   // Never past the blob's end.
   count = offset >= length ? 0 : std::min(count, length - offset);
+  if (count == 0) return ecOk;  // also when the caller gave no destination for an empty read
   auto* out = static_cast<std::uint8_t*>(destination);
   if (length <= leader) {
     std::memcpy(out, slot + offset, count);
@@ -63,7 +64,6 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
     bytesRead = count;
     return ecOk;
   }
-  if (count == 0) return ecOk;
 
   const std::int64_t block = locator & ~0xFFu;
   const std::uint32_t index = locator & 0xFFu;
