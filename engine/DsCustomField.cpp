@@ -11,7 +11,7 @@
 namespace {
 
 TFieldType BaseType(TDsCustomField& field) {
-  return static_cast<TFieldType>(field.GetFieldType() & 0x7F);
+  return BaseFieldType(field.GetFieldType());
 }
 
 // The field's value decoded into a buffer large enough for every decoded form: the fixed forms

@@ -25,7 +25,7 @@ TDsToken NumberKey(const Variant& value) {
 // into the text: no key can change the expression's meaning, and a string key may hold a quote,
 // which the language cannot write.
 TDsToken KeyToken(TFieldType type, const Variant& value) {
-  switch (type & 0x7F) {
+  switch (BaseFieldType(type)) {
     case ftString:
     case ftWideString:
       return TDsToken::String(value.AsString());

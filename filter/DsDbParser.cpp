@@ -99,7 +99,7 @@ void TDsDbParser::SizeScratch(TDsCustomField* field) {
 TDsToken TDsDbParser::FieldValue(TDsCustomField* field, bool blankIsNull) {
   const std::uint8_t* image = cursor_ != nullptr ? cursor_->CurrentImage : nullptr;
   if (field == nullptr || image == nullptr) return TDsToken::Invalid();
-  const TFieldType type = static_cast<TFieldType>(field->GetFieldType() & 0x7F);
+  const TFieldType type = BaseFieldType(field->GetFieldType());
   bool blank = false;
   switch (type) {
     case ftString:
