@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,11 @@ enum class Op {
   Restore,  // PdxSetBookmark from slot arg
   Filter,   // text
   Clear,    // PdxClearFilter
-  Locate,   // arg: the Id searched for
+  Locate,   // arg: the Id searched for; text: the key fields when not just "Id"
   Count,    // PdxGetRecordCount; id: the count expected
   Delete,   // PdxDeleteRecord
   Append,   // arg: the Id of the appended record
+  Modify,   // arg: the Id written over the current record
 };
 
 constexpr int kAny = -1000;  // nothing expected
@@ -57,6 +59,9 @@ Step Read(Op op, TEngineCode code, int id = kAny, int current = kAny, int infoRe
 }
 Step Filter(const char* text) {
   return Step{Op::Filter, 0, ecOk, kAny, kAny, kAny, text};
+}
+Step LocateKeys(const char* keys, int value, TEngineCode code, int current) {
+  return Step{Op::Locate, value, code, kAny, current, kAny, keys};
 }
 
 // Blocks 5, 0, 4 in file order: records 1-5 hold ids 11-15, records 6-9 ids 31-34.
@@ -101,6 +106,26 @@ PdxTableSpec Empty() {
   return pdxtest::IdTable({});
 }
 
+PdxTableSpec EmptySoleBlock() {
+  return pdxtest::IdTable({{}});
+}
+
+PdxTableSpec SoleFirst() {
+  return pdxtest::IdTable({{11}, {}, {31, 32}});
+}
+
+// The header counts 11 records where the chain holds 9, or 7.
+PdxTableSpec CountsMore() {
+  PdxTableSpec layout = MiddleEmpty();
+  layout.recordCount = 11;
+  return layout;
+}
+PdxTableSpec CountsFewer() {
+  PdxTableSpec layout = MiddleEmpty();
+  layout.recordCount = 7;
+  return layout;
+}
+
 struct Sequence {
   const char* name;
   PdxTableSpec (*table)();
@@ -114,6 +139,10 @@ std::int32_t CurrentOf(TPdxHandle* cursor) {
   std::int32_t current;
   std::memcpy(&current, mark + 8, 4);
   return current;
+}
+
+void PrintTo(const Sequence& sequence, std::ostream* os) {
+  *os << sequence.name;
 }
 
 class CursorAudit : public ::testing::TestWithParam<Sequence> {};
@@ -169,7 +198,7 @@ TEST_P(CursorAudit, CallSequence) {
         code = PdxClearFilter(c);
         break;
       case Op::Locate:
-        code = PdxLocate(c, "Id", Variant(step.arg), 0);
+        code = PdxLocate(c, *step.text ? step.text : "Id", Variant(step.arg), 0);
         break;
       case Op::Count: {
         std::int32_t count = -1;
@@ -183,6 +212,11 @@ TEST_P(CursorAudit, CallSequence) {
       case Op::Append: {
         Bytes record = pdxtest::IdRecord(step.arg);
         code = PdxAppendRecord(c, record.data());
+        break;
+      }
+      case Op::Modify: {
+        const Bytes record = pdxtest::IdRecord(step.arg);
+        code = PdxModifyRecord(c, record.data());
         break;
       }
     }
@@ -351,6 +385,68 @@ const Sequence kSequences[] = {
       Read(O::Prior, ecBeginOfFile, kAny, 0), Read(O::Next, kOk, 7, 1),
       Read(O::Next, ecEndOfFile, kAny, 2), S(O::Append, 8, kOk, kAny, 2),
       Read(O::Prior, kOk, 7, 1)}},
+    {"append into a table whose one block is empty",
+     EmptySoleBlock,
+     false,
+     {S(O::Append, 5, kOk, kAny, 1), Read(O::Get, kOk, 5, 1),
+      Read(O::Prior, ecBeginOfFile, kAny, 0), S(O::First, 0, kOk), Read(O::Next, kOk, 5, 1),
+      Read(O::Next, ecEndOfFile, kAny, 2)}},
+    {"reads after deleting the only record of the first block",
+     SoleFirst,
+     false,
+     {S(O::Goto, 1, kOk), S(O::Delete, 0, kOk), S(O::Count, 0, kOk, 2), Read(O::Get, kOk, 31, 1, 1),
+      Read(O::Prior, ecBeginOfFile, kAny, 0), Read(O::Next, kOk, 31, 1), Read(O::Next, kOk, 32, 2),
+      S(O::Last, 0, kOk), Read(O::Prior, kOk, 32, 2), Read(O::Prior, kOk, 31, 1),
+      Read(O::Prior, ecBeginOfFile, kAny, 0)}},
+    {"modify, move away and come back",
+     MiddleEmpty,
+     false,
+     {S(O::Goto, 7, kOk), S(O::Modify, 77, kOk, kAny, 7), Read(O::Get, kOk, 77, 7),
+      S(O::Goto, 2, kOk), S(O::Goto, 7, kOk), Read(O::Get, kOk, 77, 7), S(O::Last, 0, kOk),
+      Read(O::Prior, kOk, 34, 9), Read(O::Prior, kOk, 33, 8), Read(O::Prior, kOk, 77, 7),
+      Read(O::Prior, kOk, 31, 6)}},
+    {"Locate with more keys than values stays where it was",
+     MiddleEmpty,
+     true,
+     {S(O::Goto, 3, kOk), LocateKeys("Id;Name", 13, ecInvalidParameter, 3),
+      Read(O::Get, kOk, 13, 3), Read(O::Next, kOk, 14, 4), LocateKeys("nosuch;Id", 33, kOk, 8),
+      Read(O::Prior, kOk, 32, 7)}},
+    {"Locate between taking and restoring a bookmark",
+     MiddleEmpty,
+     true,
+     {S(O::Goto, 7, kOk), S(O::Mark, 0, kOk), S(O::Locate, 12, kOk, kAny, 2),
+      S(O::Restore, 0, kOk, kAny, 7), Read(O::Get, kOk, 32, 7), Read(O::Prior, kOk, 31, 6),
+      S(O::Locate, 99, ecRecordNotFound, kAny, 6), S(O::Goto, 2, kOk), Read(O::Get, kOk, 12, 2),
+      S(O::Restore, 0, kOk, kAny, 7), Read(O::Next, kOk, 33, 8)}},
+    {"filter changed while standing on a record",
+     MiddleEmpty,
+     true,
+     {Filter("Id=12"), Read(O::Next, kOk, 12, 2, 2), Read(O::Next, ecEndOfFile, kAny, 10),
+      Read(O::Prior, kOk, 12, 2), Read(O::Prior, ecBeginOfFile, kAny, 0), S(O::Count, 0, kOk, 9),
+      S(O::Goto, 3, kOk), Filter("Id=13"), Read(O::Get, kOk, 13, 3), Filter("Id=14"),
+      Read(O::Get, ecEndOfFile, kAny, 3, 3), Read(O::Next, kOk, 14, 4), S(O::Clear, 0, kOk),
+      Read(O::Prior, kOk, 13, 3)}},
+    {"GotoRecord into the cached block after a backward load",
+     MiddleEmpty,
+     true,
+     {S(O::Last, 0, kOk), Read(O::Prior, kOk, 34, 9), S(O::Goto, 6, kOk, kAny, 6),
+      Read(O::Prior, kOk, 15, 5), S(O::Goto, 1, kOk), Read(O::Get, kOk, 11, 1), S(O::Goto, 9, kOk),
+      Read(O::Get, kOk, 34, 9)}},
+    // The chain ends before the count: the records beyond it cannot be reached.
+    {"header counting more records than the chain holds",
+     CountsMore,
+     true,
+     {S(O::Count, 0, kOk, 11), S(O::Goto, 9, kOk), Read(O::Next, ecEndOfFile, kAny, 10),
+      S(O::Goto, 10, ecRecordNotFound), S(O::First, 0, kOk), S(O::Goto, 11, ecRecordNotFound),
+      S(O::Goto, 4, kOk), Read(O::Get, kOk, 14, 4)}},
+    // Records beyond the count are never read; reading back from the end numbers the last block's
+    // last record as the count.
+    {"header counting fewer records than the chain holds",
+     CountsFewer,
+     true,
+     {S(O::Goto, 5, kOk), Read(O::Next, kOk, 31, 6), Read(O::Next, kOk, 32, 7),
+      Read(O::Next, ecEndOfFile, kAny, 8), S(O::Goto, 8, ecEndOfFile), S(O::Last, 0, kOk),
+      Read(O::Prior, kOk, 34, 7)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CursorAudit, ::testing::ValuesIn(kSequences),
