@@ -371,7 +371,12 @@ TEngineCode TPdxHandle::SetBookmark(const std::uint8_t* bookmark) {
     // The block is a hint: when it cannot be loaded the next read walks to the record by number.
     WalkDirection = 0;
     Current = current;
-    if (LoadBlock(block, false) == ecOk) CacheFirst = first;
+    if (LoadBlock(block, false) == ecOk) {
+      CacheFirst = first;
+      // A block that no longer holds the record (emptied by a delete and freed since the
+      // bookmark was taken) has free-list links, no guide to the chain.
+      if (!IsCached(current)) ForgetBlock();
+    }
   }
   Current = current;
   return ecOk;

@@ -98,6 +98,10 @@ PdxTableSpec SoleMiddle() {
   return pdxtest::IdTable({{11, 12}, {21}, {31, 32}});
 }
 
+PdxTableSpec OneInLast() {
+  return pdxtest::IdTable({{11, 12, 13, 14, 15}, {21}});
+}
+
 PdxTableSpec FullLast() {
   return pdxtest::IdTable({{11, 12, 13, 14, 15}, {}, {31, 32, 33, 34, 35}});
 }
@@ -447,6 +451,19 @@ const Sequence kSequences[] = {
      {S(O::Goto, 5, kOk), Read(O::Next, kOk, 31, 6), Read(O::Next, kOk, 32, 7),
       Read(O::Next, ecEndOfFile, kAny, 8), S(O::Goto, 8, ecEndOfFile), S(O::Last, 0, kOk),
       Read(O::Prior, kOk, 34, 7)}},
+    {"bookmark taken right after a delete emptied its block",
+     SoleMiddle,
+     false,
+     {S(O::Goto, 3, kOk), S(O::Delete, 0, kOk), S(O::Mark, 0, kOk, kAny, 3), S(O::Goto, 1, kOk),
+      S(O::Restore, 0, kOk, kAny, 3), Read(O::Get, kOk, 31, 3), Read(O::Prior, kOk, 12, 2),
+      S(O::Restore, 0, kOk, kAny, 3), Read(O::Next, kOk, 32, 4)}},
+    {"delete the last block's only record, then append into the freed block",
+     OneInLast,
+     false,
+     {S(O::Goto, 6, kOk), S(O::Delete, 0, kOk), S(O::Count, 0, kOk, 5), Read(O::Get, ecEndOfFile),
+      Read(O::Prior, kOk, 15, 5), S(O::Append, 22, kOk, kAny, 6), Read(O::Get, kOk, 22, 6),
+      Read(O::Prior, kOk, 15, 5), Read(O::Next, kOk, 22, 6), Read(O::Next, ecEndOfFile, kAny, 7),
+      S(O::First, 0, kOk), S(O::Goto, 6, kOk), Read(O::Get, kOk, 22, 6)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CursorAudit, ::testing::ValuesIn(kSequences),
