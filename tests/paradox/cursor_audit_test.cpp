@@ -102,6 +102,10 @@ PdxTableSpec OneInLast() {
   return pdxtest::IdTable({{11, 12, 13, 14, 15}, {21}});
 }
 
+PdxTableSpec OneRecord() {
+  return pdxtest::IdTable({{11}});
+}
+
 PdxTableSpec FullLast() {
   return pdxtest::IdTable({{11, 12, 13, 14, 15}, {}, {31, 32, 33, 34, 35}});
 }
@@ -464,6 +468,25 @@ const Sequence kSequences[] = {
       Read(O::Prior, kOk, 15, 5), S(O::Append, 22, kOk, kAny, 6), Read(O::Get, kOk, 22, 6),
       Read(O::Prior, kOk, 15, 5), Read(O::Next, kOk, 22, 6), Read(O::Next, ecEndOfFile, kAny, 7),
       S(O::First, 0, kOk), S(O::Goto, 6, kOk), Read(O::Get, kOk, 22, 6)}},
+    {"bookmark taken after a Locate that found nothing",
+     MiddleEmpty,
+     true,
+     {S(O::Goto, 2, kOk), S(O::Locate, 99, ecRecordNotFound, kAny, 2), S(O::Mark, 0, kOk),
+      S(O::Goto, 8, kOk), S(O::Restore, 0, kOk, kAny, 2), Read(O::Get, kOk, 12, 2),
+      Read(O::Prior, kOk, 11, 1), S(O::Restore, 0, kOk), Read(O::Next, kOk, 13, 3)}},
+    {"Locate that finds nothing where the chain ends in an empty block",
+     EmptyEnds,
+     true,
+     {S(O::Goto, 2, kOk), S(O::Locate, 99, ecRecordNotFound, kAny, 2), Read(O::Get, kOk, 12, 2),
+      Read(O::Next, kOk, 21, 3), Read(O::Prior, kOk, 12, 2), S(O::Locate, 22, kOk, kAny, 4),
+      Read(O::Next, ecEndOfFile, kAny, 5)}},
+    {"delete the table's only record, then append",
+     OneRecord,
+     false,
+     {S(O::Goto, 1, kOk), S(O::Delete, 0, kOk), S(O::Count, 0, kOk, 0), Read(O::Get, ecEndOfFile),
+      Read(O::Next, ecEndOfFile, kAny, 1), Read(O::Prior, ecBeginOfFile, kAny, 0),
+      S(O::Append, 12, kOk, kAny, 1), Read(O::Get, kOk, 12, 1), S(O::First, 0, kOk),
+      Read(O::Next, kOk, 12, 1), Read(O::Next, ecEndOfFile, kAny, 2)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CursorAudit, ::testing::ValuesIn(kSequences),
