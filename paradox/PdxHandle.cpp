@@ -257,11 +257,19 @@ TEngineCode TPdxHandle::GoToRecord(std::int32_t n) {
       CacheFirst = RecordCount() + 1;
     }
   }
+  // A walk that does not reach n leaves the cursor on its record: the caller goes on from there.
+  const std::int32_t from = Current;
   for (;;) {
     const std::int32_t block = forward ? NextBlock : PrevBlock;
-    if (block == 0) return ecRecordNotFound;
-    Current = forward ? CacheFirst + CacheCount : CacheFirst - 1;
-    if (TEngineCode code = LoadBlock(block, forward)) return code;
+    TEngineCode code = ecRecordNotFound;
+    if (block != 0) {
+      Current = forward ? CacheFirst + CacheCount : CacheFirst - 1;
+      code = LoadBlock(block, forward);
+    }
+    if (code != ecOk) {
+      Current = from;
+      return code;
+    }
     if (IsCached(n)) {
       Current = n;
       return ecOk;
@@ -270,12 +278,8 @@ TEngineCode TPdxHandle::GoToRecord(std::int32_t n) {
 }
 
 TEngineCode TPdxHandle::CacheCurrent() {
-  if (BlockLoaded && IsCached(Current)) return ecOk;
   // A failed walk leaves Current on the record asked for, not where the walk stopped.
-  const std::int32_t wanted = Current;
-  const TEngineCode code = GoToRecord(wanted);
-  Current = wanted;
-  return code;
+  return GoToRecord(Current);
 }
 
 TEngineCode TPdxHandle::FetchRecord(std::uint8_t* image) {

@@ -440,13 +440,16 @@ const Sequence kSequences[] = {
      {S(O::Last, 0, kOk), Read(O::Prior, kOk, 34, 9), S(O::Goto, 6, kOk, kAny, 6),
       Read(O::Prior, kOk, 15, 5), S(O::Goto, 1, kOk), Read(O::Get, kOk, 11, 1), S(O::Goto, 9, kOk),
       Read(O::Get, kOk, 34, 9)}},
-    // The chain ends before the count: the records beyond it cannot be reached.
+    // The chain ends before the count: the records beyond it cannot be reached, and a move that
+    // looks for one leaves the cursor where it was.
     {"header counting more records than the chain holds",
      CountsMore,
      true,
      {S(O::Count, 0, kOk, 11), S(O::Goto, 9, kOk), Read(O::Next, ecEndOfFile, kAny, 10),
-      S(O::Goto, 10, ecRecordNotFound), S(O::First, 0, kOk), S(O::Goto, 11, ecRecordNotFound),
-      S(O::Goto, 4, kOk), Read(O::Get, kOk, 14, 4)}},
+      S(O::Goto, 10, ecRecordNotFound), S(O::First, 0, kOk),
+      S(O::Goto, 11, ecRecordNotFound, kAny, 0), Read(O::Next, kOk, 11, 1), S(O::Goto, 4, kOk),
+      Read(O::Get, kOk, 14, 4), S(O::Goto, 10, ecRecordNotFound, kAny, 4), Read(O::Get, kOk, 14, 4),
+      Read(O::Next, kOk, 15, 5), Read(O::Prior, kOk, 14, 4)}},
     // Records beyond the count are never read; reading back from the end numbers the last block's
     // last record as the count.
     {"header counting fewer records than the chain holds",
