@@ -102,6 +102,13 @@ PdxTableSpec OneInLast() {
   return pdxtest::IdTable({{11, 12, 13, 14, 15}, {21}});
 }
 
+// Block 1 links on to block 9 of a file of 3 blocks; the links back from block 3 are sound.
+PdxTableSpec LinkOutsideTheFile() {
+  PdxTableSpec layout = MiddleEmpty();
+  layout.blocks[0].next = 9;
+  return layout;
+}
+
 PdxTableSpec OneRecord() {
   return pdxtest::IdTable({{11}});
 }
@@ -490,6 +497,13 @@ const Sequence kSequences[] = {
       Read(O::Next, ecEndOfFile, kAny, 1), Read(O::Prior, ecBeginOfFile, kAny, 0),
       S(O::Append, 12, kOk, kAny, 1), Read(O::Get, kOk, 12, 1), S(O::First, 0, kOk),
       Read(O::Next, kOk, 12, 1), Read(O::Next, ecEndOfFile, kAny, 2)}},
+    {"a move across a link outside the file stays where it was",
+     LinkOutsideTheFile,
+     true,
+     {S(O::Goto, 2, kOk), S(O::Goto, 8, ecInvalidBlock, kAny, 2), Read(O::Get, kOk, 12, 2),
+      Read(O::Next, kOk, 13, 3), S(O::Goto, 5, kOk), Read(O::Next, ecInvalidBlock, kAny, 6),
+      Read(O::Prior, kOk, 15, 5), S(O::Last, 0, kOk), Read(O::Prior, kOk, 34, 9),
+      S(O::Goto, 1, kOk), Read(O::Get, kOk, 11, 1)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CursorAudit, ::testing::ValuesIn(kSequences),
