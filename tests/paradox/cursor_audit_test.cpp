@@ -504,6 +504,22 @@ const Sequence kSequences[] = {
       Read(O::Next, kOk, 13, 3), S(O::Goto, 5, kOk), Read(O::Next, ecInvalidBlock, kAny, 6),
       Read(O::Prior, kOk, 15, 5), S(O::Last, 0, kOk), Read(O::Prior, kOk, 34, 9),
       S(O::Goto, 1, kOk), Read(O::Get, kOk, 11, 1)}},
+    // The search leaves the last block cached while the cursor stands in the first: writes go to
+    // the record the cursor stands on.
+    {"modify and delete after a Locate that found nothing",
+     MiddleEmpty,
+     false,
+     {S(O::Goto, 2, kOk), S(O::Locate, 99, ecRecordNotFound, kAny, 2), S(O::Modify, 72, kOk),
+      Read(O::Get, kOk, 72, 2), S(O::Goto, 9, kOk), Read(O::Get, kOk, 34, 9), S(O::Goto, 3, kOk),
+      S(O::Locate, 99, ecRecordNotFound, kAny, 3), S(O::Delete, 0, kOk), S(O::Count, 0, kOk, 8),
+      Read(O::Get, kOk, 14, 3), S(O::Last, 0, kOk), Read(O::Prior, kOk, 34, 8), S(O::Goto, 2, kOk),
+      Read(O::Get, kOk, 72, 2)}},
+    {"modify after restoring a bookmark from another block",
+     OutOfOrder,
+     false,
+     {S(O::Goto, 8, kOk), S(O::Mark, 0, kOk), S(O::Goto, 2, kOk), S(O::Restore, 0, kOk, kAny, 8),
+      S(O::Modify, 83, kOk), S(O::First, 0, kOk), S(O::Goto, 8, kOk), Read(O::Get, kOk, 83, 8),
+      Read(O::Prior, kOk, 32, 7), S(O::Goto, 2, kOk), Read(O::Get, kOk, 12, 2)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CursorAudit, ::testing::ValuesIn(kSequences),
