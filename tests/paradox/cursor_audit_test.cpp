@@ -521,6 +521,15 @@ const Sequence kSequences[] = {
      {S(O::Goto, 8, kOk), S(O::Mark, 0, kOk), S(O::Goto, 2, kOk), S(O::Restore, 0, kOk, kAny, 8),
       S(O::Modify, 83, kOk), S(O::First, 0, kOk), S(O::Goto, 8, kOk), Read(O::Get, kOk, 83, 8),
       Read(O::Prior, kOk, 32, 7), S(O::Goto, 2, kOk), Read(O::Get, kOk, 12, 2)}},
+    {"a filter that accepts only each block's last record, chain out of file order",
+     OutOfOrder,
+     true,
+     {Filter("(Id=15)OR(Id=34)"), Read(O::Next, kOk, 15, 5), Read(O::Next, kOk, 34, 9),
+      Read(O::Next, ecEndOfFile, kAny, 10), Read(O::Prior, kOk, 34, 9), Read(O::Prior, kOk, 15, 5),
+      Read(O::Prior, ecBeginOfFile, kAny, 0, 1), S(O::Goto, 6, kOk),
+      Read(O::Get, ecEndOfFile, kAny, 6, 6), Read(O::Prior, kOk, 15, 5), S(O::Goto, 6, kOk),
+      Read(O::Next, kOk, 34, 9), S(O::Last, 0, kOk), S(O::Locate, 31, ecRecordNotFound, kAny, 10),
+      Read(O::Prior, kOk, 34, 9)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, CursorAudit, ::testing::ValuesIn(kSequences),
