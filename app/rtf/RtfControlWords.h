@@ -75,6 +75,26 @@ enum class Kw : std::uint8_t {
   TabRight,
   TabCenter,
   TabDecimal,
+  // tables
+  InTable,
+  RowDefaults,
+  RowGap,
+  RowLeft,
+  RowAlign,
+  CellX,
+  CellBorder,
+  OtherBorder,
+  BorderStyle,
+  BorderNone,
+  BorderWidth,
+  BorderColour,
+  CellShading,
+  CellMergeFirst,
+  CellMerged,
+  CellVMergeFirst,
+  CellVMerged,
+  Cell,
+  Row,
   // breaks and special characters
   Par,
   Line,
@@ -85,7 +105,9 @@ enum class Kw : std::uint8_t {
 struct ControlWord {
   std::string_view name;
   Kw kw;
-  char16_t value;  // the character of Kw::Char; the family class of Kw::FontClass
+  // The character of Kw::Char; the family class of Kw::FontClass; the side of Kw::CellBorder
+  // (top, left, bottom, right); the alignment of Kw::RowAlign (left, centre, right).
+  char16_t value;
 };
 
 // The entry for `name`, or one with Kw::Unknown.

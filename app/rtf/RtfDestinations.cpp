@@ -109,6 +109,7 @@ void DocumentBuilder::InsertPicture() {
   format.setName(name.toString());
   format.setWidth(size.width());
   format.setHeight(size.height());
+  Place();
   cursor_.insertImage(format);
 }
 

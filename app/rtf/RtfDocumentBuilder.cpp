@@ -21,6 +21,10 @@ bool Toggle(const Token& t) {
 DocumentBuilder::DocumentBuilder(QTextDocument& doc) : doc_(doc), cursor_(&doc) {}
 
 void DocumentBuilder::Build(std::string_view data) {
+  // One edit block for the whole file: outside one, every insertion lays out its line again to
+  // place the cursor, which grows with the length of the paragraph.
+  QTextCursor batch(&doc_);
+  batch.beginEditBlock();
   Lexer lexer(data);
   for (Token t = lexer.Next(); t.kind != TokenKind::End && !done_; t = lexer.Next()) {
     if (overflowDepth_ > 0) {
@@ -68,6 +72,7 @@ void DocumentBuilder::Build(std::string_view data) {
     }
   }
   Finish();
+  batch.endEditBlock();
 }
 
 void DocumentBuilder::OpenGroup() {
@@ -137,11 +142,14 @@ void DocumentBuilder::OnWordInNormal(const ControlWord& w, const Token& t) {
     case Kw::Char:
     case Kw::Tab:
     case Kw::Line:
+    case Kw::Cell:
+    case Kw::Row:
       break;
     default:
       FlushText();
       break;
   }
+  if (tables_.OnWord(w, t)) return;
   switch (w.kw) {
     case Kw::Ansi:
       documentCodePage_ = 1252;
@@ -296,6 +304,15 @@ void DocumentBuilder::OnWordInNormal(const ControlWord& w, const Token& t) {
       p.nextTabType = QTextOption::LeftTab;
       break;
 
+    case Kw::InTable:
+      p.inTable = true;
+      break;
+    case Kw::Cell:
+      EndCell();
+      break;
+    case Kw::Row:
+      EndRow();
+      break;
     case Kw::Par:
       EndParagraph();
       break;
@@ -436,6 +453,7 @@ void DocumentBuilder::DecodeBytes() {
 void DocumentBuilder::FlushText() {
   DecodeBytes();
   if (run_.isEmpty()) return;
+  Place();
   cursor_.insertText(run_, CharFormat());
   run_.clear();
 }
@@ -443,11 +461,36 @@ void DocumentBuilder::FlushText() {
 void DocumentBuilder::EndParagraph() {
   if (Top().destination != Destination::Normal) return;
   FlushText();
+  Place();
   const QTextBlockFormat block = BlockFormat();
   const QTextCharFormat chars = CharFormat();
   cursor_.setBlockFormat(block);
   cursor_.setBlockCharFormat(chars);
   cursor_.insertBlock(block, chars);
+}
+
+void DocumentBuilder::EndCell() {
+  Top().para.inTable = true;  // \cell puts its paragraph in the table even without \intbl
+  FlushText();
+  if (tables_.EnterCell()) {
+    cursor_.setBlockFormat(BlockFormat());
+    cursor_.setBlockCharFormat(CharFormat());
+  }
+  if (!tables_.EndCell()) AppendChar(U'\t');
+}
+
+void DocumentBuilder::EndRow() {
+  Top().para.inTable = true;
+  FlushText();
+  if (!tables_.EndRow()) EndParagraph();
+}
+
+void DocumentBuilder::Place() {
+  if (Top().para.inTable) {
+    tables_.EnterCell();
+  } else {
+    tables_.Leave();
+  }
 }
 
 void DocumentBuilder::Finish() {
@@ -457,6 +500,7 @@ void DocumentBuilder::Finish() {
   // The last paragraph keeps the properties in effect where the file ends, even when the file
   // is cut short inside a group (groups that do not show text never change them).
   FlushText();
+  tables_.Leave();
   cursor_.setBlockFormat(BlockFormat());
   QTextOption option = doc_.defaultTextOption();
   option.setTabStopDistance(Pixels(defaultTab_));

@@ -16,6 +16,7 @@
 #include "app/rtf/RtfLexer.h"
 #include "app/rtf/RtfPicture.h"
 #include "app/rtf/RtfState.h"
+#include "app/rtf/RtfTable.h"
 
 class QTextCharFormat;
 class QTextBlockFormat;
@@ -52,6 +53,9 @@ class DocumentBuilder {
   void DecodeBytes();
   void FlushText();
   void EndParagraph();
+  void EndCell();
+  void EndRow();
+  void Place();  // moves the cursor into the table cell or past the table, as the paragraph is
   void Finish();
   void CommitFont();
   void InsertPicture();
@@ -72,6 +76,7 @@ class DocumentBuilder {
   int defaultTab_ = 720;
   FontTable fonts_;
   std::vector<QColor> colours_;
+  TableWriter tables_{cursor_, colours_};
 
   // Text not yet written: bytes of one code page, then decoded characters of one format.
   std::string bytes_;

@@ -42,8 +42,7 @@ const FontEntry* DocumentBuilder::CurrentFont() const {
 }
 
 QColor DocumentBuilder::Colour(int index) const {
-  if (index <= 0 || static_cast<std::size_t>(index) >= colours_.size()) return {};
-  return colours_[static_cast<std::size_t>(index)];
+  return ColourAt(colours_, index);
 }
 
 QTextCharFormat DocumentBuilder::CharFormat() const {

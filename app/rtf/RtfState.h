@@ -33,6 +33,7 @@ struct ParaState {
   int spaceAfter = 0;
   int lineSpacing = 0;  // \sl: 0 single, < 0 exact, > 0 at least or a multiple of 240
   bool lineMultiple = false;
+  bool inTable = false;  // \intbl: the paragraph is in a table cell
   int tabCount = 0;
   QTextOption::TabType nextTabType = QTextOption::LeftTab;
   std::array<QTextOption::Tab, kMaxTabs> tabs{};

@@ -54,6 +54,57 @@ int Find(const QTextDocument& doc, const char* utf8) {
       doc.toRawText().replace(QChar::ParagraphSeparator, u'\n').indexOf(QString::fromUtf8(utf8)));
 }
 
+namespace {
+
+QString FrameText(const QTextFrame* frame);
+
+QString CellText(const QTextTableCell& cell) {
+  QString text;
+  for (auto it = cell.begin(); !it.atEnd(); ++it) {
+    if (!text.isEmpty()) text += u'\n';
+    if (it.currentBlock().isValid()) text += it.currentBlock().text();
+    if (it.currentFrame() != nullptr) text += FrameText(it.currentFrame());
+  }
+  return text;
+}
+
+QString TableText(const QTextTable* table) {
+  QString text = u"["_qs;
+  for (int r = 0; r < table->rows(); ++r) {
+    if (r > 0) text += u'/';
+    for (int c = 0; c < table->columns(); ++c) {
+      const QTextTableCell cell = table->cellAt(r, c);
+      if (c > 0) text += u'|';
+      // A cell merged into another shows once, where it starts.
+      if (cell.row() == r && cell.column() == c) text += CellText(cell);
+    }
+  }
+  return text + u']';
+}
+
+QString FrameText(const QTextFrame* frame) {
+  QString text;
+  for (auto it = frame->begin(); !it.atEnd(); ++it) {
+    if (it.currentBlock().isValid()) text += it.currentBlock().text() + u'\n';
+    if (const auto* table = qobject_cast<const QTextTable*>(it.currentFrame()))
+      text += TableText(table) + u'\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string Outline(const QTextDocument& doc) {
+  return FrameText(doc.rootFrame()).toStdString();
+}
+
+std::vector<QTextTable*> Tables(const QTextDocument& doc) {
+  std::vector<QTextTable*> tables;
+  for (QTextFrame* frame : doc.rootFrame()->childFrames())
+    if (auto* table = qobject_cast<QTextTable*>(frame)) tables.push_back(table);
+  return tables;
+}
+
 QTextBlockFormat BlockAt(const QTextDocument& doc, int n) {
   return doc.findBlockByNumber(n).blockFormat();
 }

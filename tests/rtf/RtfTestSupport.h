@@ -6,9 +6,11 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextTable>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtftest {
 
@@ -23,6 +25,13 @@ QTextCharFormat CharAt(const QTextDocument& doc, int pos);
 
 // The position of the first occurrence of `utf8` in the document's text, or -1.
 int Find(const QTextDocument& doc, const char* utf8);
+
+// The document's layout in UTF-8: each paragraph's text and a line end, and each table as
+// "[a|b/c|d]" and a line end: rows split by '/', cells by '|', paragraphs within a cell by '\n'.
+std::string Outline(const QTextDocument& doc);
+
+// The tables directly in the document, in order.
+std::vector<QTextTable*> Tables(const QTextDocument& doc);
 
 // The block format of block number `n`.
 QTextBlockFormat BlockAt(const QTextDocument& doc, int n);
