@@ -1,6 +1,5 @@
 #include "app/rtf/RtfTable.h"
 
-#include <QTextBlock>
 #include <QTextTable>
 #include <algorithm>
 
@@ -184,24 +183,12 @@ void TableWriter::OpenTable() {
   format.setCellPadding(0);
   format.setAlignment(def_.alignment);
   format.setLeftMargin(Pixels(std::max(0, def_.left)));
-  DropEmptyParagraph();
   table_ = cursor_.insertTable(1, columns, format);
   cells_ += static_cast<std::size_t>(columns);
   widths_.assign(static_cast<std::size_t>(columns), 0);
   row_ = column_ = 0;
   rowOpen_ = true;
   inCell_ = false;
-}
-
-void TableWriter::DropEmptyParagraph() {
-  // A \par before the table leaves the cursor in a new empty paragraph, which the table takes
-  // the place of rather than follow. The document's first paragraph and one that starts a cell
-  // or follows a table stay: Qt keeps a paragraph before every table.
-  const QTextBlock block = cursor_.block();
-  if (block.length() != 1 || !block.previous().isValid()) return;
-  QTextCursor previous(block.previous());
-  previous.movePosition(QTextCursor::EndOfBlock);
-  if (previous.currentFrame() == cursor_.currentFrame()) cursor_.deletePreviousChar();
 }
 
 void TableWriter::FinishRow() {

@@ -71,7 +71,6 @@ class TableWriter {
 
  private:
   void OpenTable();
-  void DropEmptyParagraph();
   void FinishRow();
   void ApplyRow();
 

@@ -112,7 +112,9 @@ std::string LibreOffice(const Grid& rows) {
 struct FormCase {
   const char* name;
   std::function<std::string(const Grid&)> form;
-  const char* before;  // what the form writes before its first table
+  // The paragraphs before the first table. Qt keeps a paragraph before and after every table,
+  // empty ones not shown, so a table after "before\par" follows an empty one.
+  const char* before;
 };
 
 const Grid kTwoByTwo = {{"a", "b"}, {"c", "d"}};
@@ -147,7 +149,7 @@ TEST_P(RtfTableForms, ThreeByThreeWithUnicode) {
 INSTANTIATE_TEST_SUITE_P(WordProcessors, RtfTableForms,
                          ::testing::Values(FormCase{"WordPad", WordPad, "\n"},
                                            FormCase{"Word97", Word97, "\n"},
-                                           FormCase{"Word", Word, "before\n"},
+                                           FormCase{"Word", Word, "before\n\n"},
                                            FormCase{"LibreOffice", LibreOffice, "\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"no final row", R"({\rtf1\trowd\cellx1000\cellx2000\intbl a\cell b})",
                    "\n[a|b]\n\n"},
-        LayoutCase{"no final cell or row", R"({\rtf1 x\par\trowd\cellx1000\intbl a)", "x\n[a]\n\n"},
+        LayoutCase{"no final cell or row", R"({\rtf1 x\par\trowd\cellx1000\intbl a)",
+                   "x\n\n[a]\n\n"},
         LayoutCase{"text right after the row", R"({\rtf1\intbl a\cell\row\pard b})", "\n[a]\nb\n"},
         LayoutCase{"rows of differing cell counts",
                    R"({\rtf1\trowd\cellx1000\cellx2000\intbl a\cell b\cell\row
@@ -186,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n[a\nb|c]\n\n"},
         LayoutCase{"cell without intbl", R"({\rtf1 a\cell b\cell\row\pard c})", "\n[a|b]\nc\n"},
         LayoutCase{"two tables", R"({\rtf1\intbl a\cell\row\pard x\par\intbl b\cell\row\pard})",
-                   "\n[a]\nx\n[b]\n\n"},
+                   "\n[a]\nx\n\n[b]\n\n"},
         LayoutCase{"empty cells",
                    R"({\rtf1\trowd\cellx1\cellx2\cellx3\intbl\cell\cell c\cell\row})",
                    "\n[||c]\n\n"},
