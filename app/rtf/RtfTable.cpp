@@ -15,16 +15,24 @@ void SetBorder(QTextTableCellFormat& f, int side, double width, const QBrush& br
   const auto style = QTextFrameFormat::BorderStyle_Solid;
   switch (side) {
     case kTop:
-      f.setTopBorder(width), f.setTopBorderBrush(brush), f.setTopBorderStyle(style);
+      f.setTopBorder(width);
+      f.setTopBorderBrush(brush);
+      f.setTopBorderStyle(style);
       break;
     case kLeft:
-      f.setLeftBorder(width), f.setLeftBorderBrush(brush), f.setLeftBorderStyle(style);
+      f.setLeftBorder(width);
+      f.setLeftBorderBrush(brush);
+      f.setLeftBorderStyle(style);
       break;
     case kBottom:
-      f.setBottomBorder(width), f.setBottomBorderBrush(brush), f.setBottomBorderStyle(style);
+      f.setBottomBorder(width);
+      f.setBottomBorderBrush(brush);
+      f.setBottomBorderStyle(style);
       break;
     default:
-      f.setRightBorder(width), f.setRightBorderBrush(brush), f.setRightBorderStyle(style);
+      f.setRightBorder(width);
+      f.setRightBorderBrush(brush);
+      f.setRightBorderStyle(style);
       break;
   }
 }

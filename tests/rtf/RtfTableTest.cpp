@@ -2,6 +2,8 @@
 // borders, shading, merged cells) and the bounds that keep a hostile file small.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTextTable>
 #include <functional>
 #include <string>
@@ -251,6 +253,22 @@ TEST(RtfTableCells, ParagraphFormatsInsideCells) {
   EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);
   EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
   EXPECT_EQ(doc->lastBlock().blockFormat().alignment(), Qt::AlignJustify);
+}
+
+TEST(RtfTableCells, PictureInACell) {
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  const auto doc = Load("{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl a\\cell{\\pict\\pngblip " +
+                        png.toHex().toStdString() + "}\\cell\\row\\pard b}");
+  const QTextTable* table = Tables(*doc).at(0);
+  QTextCursor picture = table->cellAt(0, 1).firstCursorPosition();
+  picture.movePosition(QTextCursor::NextCharacter);
+  EXPECT_TRUE(picture.charFormat().isImageFormat());
+  EXPECT_EQ(Outline(*doc), "\n[a|\uFFFC]\nb\n");
 }
 
 TEST(RtfTableBounds, ColumnsBeyondTheLimitRunOnInTheLastCell) {
