@@ -114,6 +114,15 @@ TEngineCode TDsCustomHandle::GoToRecord(std::int32_t n) {
   return ecOk;
 }
 
+void TDsCustomHandle::GetBookmark(std::uint8_t* bookmark) const {
+  std::memcpy(bookmark, &Current, sizeof Current);
+}
+
+TEngineCode TDsCustomHandle::SetBookmark(const std::uint8_t* bookmark) {
+  std::memcpy(&Current, bookmark, sizeof Current);
+  return ecOk;
+}
+
 TEngineCode TDsCustomHandle::LoadCacheAt(std::int32_t s) {
   if (!FileHandle.Seek(RecordOffset(s))) return ecCannotSeekFile;
   std::int64_t got = Cache.empty() ? 0 : FileHandle.Read(Cache.data(), Cache.size());
@@ -181,6 +190,30 @@ TEngineCode TDsCustomHandle::ReadFirstImage(std::uint8_t* image) {
 
 // --- writing --------------------------------------------------------------------------------
 
+TEngineCode TDsCustomHandle::AppendRecord(const std::uint8_t* image, bool writeHeader) {
+  const TEngineCode code = DoAppendRecord(image, writeHeader);
+  LocateIndex.Clear();
+  return code;
+}
+
+TEngineCode TDsCustomHandle::WriteCurrent(const std::uint8_t* image) {
+  const TEngineCode code = DoWriteCurrent(image);
+  LocateIndex.Clear();
+  return code;
+}
+
+TEngineCode TDsCustomHandle::DeleteCurrent(bool writeHeader) {
+  const TEngineCode code = DoDeleteCurrent(writeHeader);
+  LocateIndex.Clear();
+  return code;
+}
+
+TEngineCode TDsCustomHandle::RecallCurrent(bool writeHeader) {
+  const TEngineCode code = DoRecallCurrent(writeHeader);
+  LocateIndex.Clear();
+  return code;
+}
+
 TEngineCode TDsCustomHandle::SeekCurrent() {
   if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
   return FileHandle.Seek(RecordOffset(Current)) ? ecOk : ecCannotSeekFile;
@@ -192,7 +225,7 @@ TEngineCode TDsCustomHandle::WriteImage(const std::uint8_t* image) {
                                                                           : ecCannotWriteFile;
 }
 
-TEngineCode TDsCustomHandle::WriteCurrent(const std::uint8_t* image) {
+TEngineCode TDsCustomHandle::DoWriteCurrent(const std::uint8_t* image) {
   if (ReadOnly) return ecTableReadOnly;
   if (TEngineCode code = SeekCurrent()) return code;
   if (TEngineCode code = WriteImage(image)) return code;
@@ -200,7 +233,7 @@ TEngineCode TDsCustomHandle::WriteCurrent(const std::uint8_t* image) {
   return ecOk;
 }
 
-TEngineCode TDsCustomHandle::AppendRecord(const std::uint8_t* image, bool writeHeader) {
+TEngineCode TDsCustomHandle::DoAppendRecord(const std::uint8_t* image, bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
   if (!FileHandle.Seek(RecordOffset(RecordCount() + 1))) return ecCannotSeekFile;
   if (TEngineCode code = WriteImage(image)) return code;
@@ -217,7 +250,7 @@ TEngineCode TDsCustomHandle::AppendRecord(const std::uint8_t* image, bool writeH
   return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
 }
 
-TEngineCode TDsCustomHandle::DeleteCurrent(bool writeHeader) {
+TEngineCode TDsCustomHandle::DoDeleteCurrent(bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
   if (TEngineCode code = SeekCurrent()) return code;
   if (TEngineCode code = WriteStatus(3)) return code;
@@ -226,7 +259,7 @@ TEngineCode TDsCustomHandle::DeleteCurrent(bool writeHeader) {
   return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
 }
 
-TEngineCode TDsCustomHandle::RecallCurrent(bool writeHeader) {
+TEngineCode TDsCustomHandle::DoRecallCurrent(bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
   if (TEngineCode code = SeekCurrent()) return code;
   if (TEngineCode code = WriteStatus(0)) return code;
@@ -281,7 +314,7 @@ TEngineCode TDsCustomHandle::ClearFilter() {
 }
 
 bool TDsCustomHandle::FilterAccepts() {
-  if (FilterParser->GetText().empty()) return true;
+  if (FilterPaused || FilterParser->GetText().empty()) return true;
   return FilterParser->Evaluate() == TDsFilterResult::True;
 }
 
@@ -289,7 +322,10 @@ bool TDsCustomHandle::FilterAccepts() {
 
 void TDsCustomHandle::SetCodePage(std::uint8_t index) {
   // An index naming no language driver keeps the current one.
-  if (index != CodePage && index < kCodePageCount) CodePage = index;
+  if (index != CodePage && index < kCodePageCount) {
+    CodePage = index;
+    LocateIndex.Clear();  // text decodes differently now
+  }
 }
 
 namespace {

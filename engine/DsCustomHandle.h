@@ -13,6 +13,7 @@
 
 #include "engine/DsCustomHeader.h"
 #include "engine/DsFile.h"
+#include "engine/DsLocateIndex.h"
 #include "engine/DsTypes.h"
 #include "filter/DsFilterOptions.h"
 
@@ -53,6 +54,11 @@ class TDsCustomHandle {
   std::string FileName;
   bool ReadOnly = false;
   bool Exclusive = false;
+  // While set, FilterAccepts takes every record: the key index is being built.
+  bool FilterPaused = false;
+  TDsLocateIndex LocateIndex{*this};
+  // False makes Locate scan the table, as the index must agree with (tests and benchmarks).
+  bool UseLocateIndex = true;
   std::uint32_t OpenMode = 0;
 
   virtual std::int32_t DeletedCount() = 0;
@@ -74,11 +80,16 @@ class TDsCustomHandle {
   virtual TEngineCode ReadCurrent(std::uint8_t* image, TRecInfo* info);
   virtual TEngineCode ReadNext(std::uint8_t* image, TRecInfo* info);
   virtual TEngineCode ReadPrior(std::uint8_t* image, TRecInfo* info);
-  virtual TEngineCode AppendRecord(const std::uint8_t* image, bool writeHeader);
-  virtual TEngineCode WriteCurrent(const std::uint8_t* image);
-  virtual TEngineCode DeleteCurrent(bool writeHeader);
-  virtual TEngineCode RecallCurrent(bool writeHeader);
+  // The writes. Each one empties the key searches' index, whatever the layout does and whether
+  // it succeeds; a layout changes what they do through the Do* operations below.
+  TEngineCode AppendRecord(const std::uint8_t* image, bool writeHeader);
+  TEngineCode WriteCurrent(const std::uint8_t* image);
+  TEngineCode DeleteCurrent(bool writeHeader);
+  TEngineCode RecallCurrent(bool writeHeader);
   virtual int BookmarkSize() { return 4; }
+  // A bookmark of BookmarkSize() bytes: here the current record number.
+  virtual void GetBookmark(std::uint8_t* bookmark) const;
+  virtual TEngineCode SetBookmark(const std::uint8_t* bookmark);
   virtual bool IsEncrypted();
   // Finds the first visible record, from the first on, whose fields named in `keyFields`
   // (separated by ";") equal `keyValues` (a single value or an array); 0 with the cursor on it,
@@ -122,6 +133,10 @@ class TDsCustomHandle {
   TEngineCode WriteImage(const std::uint8_t* image);
   TEngineCode SetCachedStatus(std::int32_t n, std::uint8_t status);
   void FillInfo(TRecInfo* info);
+  virtual TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader);
+  virtual TEngineCode DoWriteCurrent(const std::uint8_t* image);
+  virtual TEngineCode DoDeleteCurrent(bool writeHeader);
+  virtual TEngineCode DoRecallCurrent(bool writeHeader);
   bool IsCreating() const { return (OpenMode & fmCreate) == fmCreate; }
 
   bool ImageRead = false;  // CurrentImage holds a record read from the file

@@ -1,6 +1,9 @@
-// The cursor's key search: an expression «(FIELD('name')=value)AND(...)» tested against every
-// visible record from the first on.
+// The cursor's key search: an expression «(FIELD('name')=value)AND(...)» that the first visible
+// record in table order must satisfy. The records tried are the index's candidates when it can
+// answer, otherwise every visible record from the first on; either way each one is tested with
+// the expression and the cursor's filter, so both ways find the same record.
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +57,28 @@ TDsToken KeyToken(TFieldType type, const Variant& value) {
   }
 }
 
+// Whether evaluating the filter may raise (arithmetic faults): the scan would meet the fault on
+// a record the index never reads, so such filters search by scanning.
+bool FilterMayRaise(TDsDbParser& filter) {
+  if (filter.GetText().empty()) return false;
+  if (!filter.IsTokenized()) filter.Tokenize();
+  for (const TDsToken& t : filter.Tokens())
+    if (t.Kind >= tkPlus && t.Kind <= tkDivide) return true;
+  return false;
+}
+
+// How text keys compare: patterns (partial keys) through the folding table or byte for byte,
+// whole texts by the locale's upper case or byte for byte. Empty when a key is a pattern with
+// wildcards, which the index cannot answer.
+std::optional<TDsKeyText> KeyTextOf(const std::vector<TDsToken>& keys, std::uint8_t options) {
+  const bool ignoreCase = (options & loCaseInsensitive) != 0;
+  if ((options & loPartialKey) == 0) return ignoreCase ? TDsKeyText::Upper : TDsKeyText::Exact;
+  for (const TDsToken& k : keys)
+    if (k.Kind == tkString && k.Str().find_first_of("*?") != std::string_view::npos)
+      return std::nullopt;
+  return ignoreCase ? TDsKeyText::Folded : TDsKeyText::Exact;
+}
+
 // Puts Current back when the search finds nothing, also when an exception leaves it.
 struct RestoreWhenNotFound {
   TDsCustomHandle& cursor;
@@ -78,6 +103,8 @@ TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant&
   // Each term is parenthesised: comparisons and AND share one precedence level.
   std::string expression;
   std::vector<TDsToken> literals;  // the string tokens of the expression, in order
+  std::vector<TDsCustomField*> fields;
+  std::vector<TDsToken> keys;
   std::size_t k = 0;
   const std::string_view names(keyFields);
   for (std::size_t start = 0; start <= names.size();) {
@@ -97,12 +124,30 @@ TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant&
     }
     literals.push_back(TDsToken::String(field->GetName()));
     literals.push_back(KeyToken(field->GetFieldType(), *value));
+    fields.push_back(search.FindField(field->GetName()));
+    keys.push_back(literals.back());
     expression += k == 1 ? "(FIELD('')='')" : "AND(FIELD('')='')";
   }
   search.SetText(expression);
   search.Tokenize();
   // From the last: a replaced value may no longer be a string token, which renumbers the rest.
   for (std::size_t i = literals.size(); i-- > 0;) search.ReplaceStringToken(i, literals[i]);
+
+  if (fields.empty()) return answer;  // the empty expression accepts no record
+
+  const std::optional<TDsKeyText> text = KeyTextOf(keys, options);
+  std::vector<std::int32_t> candidates;
+  if (UseLocateIndex && text && !FilterMayRaise(*FilterParser) &&
+      LocateIndex.Candidates(search, fields, keys, *text, candidates)) {
+    for (std::int32_t n : candidates) {
+      if (LocateIndex.GoToRecord(n) != ecOk) break;
+      const TEngineCode code = ReadCurrent(scratch.data(), nullptr);
+      if (code == ecEndOfFile || code == ecRecordDeleted) continue;  // the filter rejects it
+      if (code != ecOk) break;
+      if (search.Evaluate() == TDsFilterResult::True) return answer = ecOk;
+    }
+    return answer;
+  }
 
   GoBeforeFirst();
   while (ReadNext(scratch.data(), nullptr) == ecOk) {

@@ -460,7 +460,7 @@ TEngineCode TPdxHandle::TakeFreeBlock(const std::uint8_t* image) {
   return ecOk;
 }
 
-TEngineCode TPdxHandle::AppendRecord(const std::uint8_t* image, bool writeHeader) {
+TEngineCode TPdxHandle::DoAppendRecord(const std::uint8_t* image, bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
   TPdxHeader* h = PdxHeader();
   const auto size = static_cast<std::size_t>(RecordSize());

@@ -62,16 +62,16 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode ReadCurrent(std::uint8_t* image, TRecInfo* info) override;
   TEngineCode ReadNext(std::uint8_t* image, TRecInfo* info) override;
   TEngineCode ReadPrior(std::uint8_t* image, TRecInfo* info) override;
+  int BookmarkSize() override { return kPdxBookmarkSize; }
+
+  void GetBookmark(std::uint8_t* bookmark) const override;
+  TEngineCode SetBookmark(const std::uint8_t* bookmark) override;
+
+ protected:
   // Adds the record after the last one, into the last block, the first free block or a new
   // block. The header changes in memory; without writeHeader the caller writes it, since until
   // then the file's header does not reach the new record or block.
-  TEngineCode AppendRecord(const std::uint8_t* image, bool writeHeader) override;
-  int BookmarkSize() override { return kPdxBookmarkSize; }
-
-  void GetBookmark(std::uint8_t* bookmark) const;
-  TEngineCode SetBookmark(const std::uint8_t* bookmark);
-
- protected:
+  TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader) override;
   TEngineCode SeekCurrent() override;
   TEngineCode ReadFirstImage(std::uint8_t* image) override;
 

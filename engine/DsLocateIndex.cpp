@@ -1,0 +1,204 @@
+#include "engine/DsLocateIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "engine/DsConsts.h"
+#include "engine/DsCustomHandle.h"
+#include "engine/DsDbUtils.h"
+#include "engine/DsLocale.h"
+#include "filter/DsDbParser.h"
+
+namespace {
+
+struct TEntry {
+  std::uint32_t Hash;
+  std::int32_t Record;
+  bool operator<(const TEntry& o) const {
+    return Hash != o.Hash ? Hash < o.Hash : Record < o.Record;
+  }
+};
+
+// FNV-1a, 32 bits: collisions only cost a candidate read.
+void Mix(std::uint32_t& h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+}
+
+// Adds one value in the form the search's "=" compares it. Numbers of every kind compare as
+// doubles, and 0 equals -0. False when the value can equal nothing (not a number).
+bool MixValue(std::uint32_t& h, const TDsToken& t, TDsKeyText text) {
+  const TDsKeyClass c = KeyClassOf(t.Kind);
+  Mix(h, &c, 1);
+  switch (c) {
+    case TDsKeyClass::Text: {
+      char form[kMaxTokenString];
+      std::memcpy(form, t.Chars, t.Length);
+      if (text == TDsKeyText::Upper) TDsLocale::UpperCaseInPlace(form, t.Length);
+      if (text == TDsKeyText::Folded)
+        for (std::size_t i = 0; i < t.Length; ++i)
+          form[i] = static_cast<char>(FoldChar1251(static_cast<std::uint8_t>(form[i])));
+      Mix(h, &t.Length, 1);
+      Mix(h, form, t.Length);
+      return true;
+    }
+    case TDsKeyClass::Number:
+    case TDsKeyClass::Date:
+    case TDsKeyClass::Time: {
+      double v = t.Kind == tkInteger ? t.Integer : t.Float;
+      if (std::isnan(v)) return false;
+      if (v == 0) v = 0;
+      Mix(h, &v, sizeof v);
+      return true;
+    }
+    case TDsKeyClass::Truth: {
+      const std::uint8_t b = t.Boolean ? 1 : 0;
+      Mix(h, &b, 1);
+      return true;
+    }
+    case TDsKeyClass::None:
+      return false;
+  }
+  return false;
+}
+
+constexpr std::uint32_t kHashSeed = 2166136261u;
+
+// Lets every live record through the cursor's reads while the index is built.
+class TFilterPause {
+ public:
+  explicit TFilterPause(bool& paused) : paused_(paused) { paused_ = true; }
+  ~TFilterPause() { paused_ = false; }
+  TFilterPause(const TFilterPause&) = delete;
+  TFilterPause& operator=(const TFilterPause&) = delete;
+
+ private:
+  bool& paused_;
+};
+
+}  // namespace
+
+TDsKeyClass KeyClassOf(TDsTokenKind kind) {
+  switch (kind) {
+    case tkString:
+      return TDsKeyClass::Text;
+    case tkInteger:
+    case tkFloat:
+      return TDsKeyClass::Number;
+    case tkDate:
+    case tkDateTime:
+      return TDsKeyClass::Date;
+    case tkTime:
+      return TDsKeyClass::Time;
+    case tkBoolean:
+      return TDsKeyClass::Truth;
+    default:
+      return TDsKeyClass::None;
+  }
+}
+
+struct TDsLocateIndex::TKeyList {
+  std::vector<TDsCustomField*> Fields;
+  TDsKeyText Text = TDsKeyText::Exact;
+  bool Usable = false;                // false: the table could not be read through
+  std::vector<TDsKeyClass> Classes;   // each field's class, None while no record was seen
+  std::vector<TEntry> Entries;
+};
+
+TDsLocateIndex::TDsLocateIndex(TDsCustomHandle& cursor) : cursor_(cursor) {}
+TDsLocateIndex::~TDsLocateIndex() = default;
+
+void TDsLocateIndex::Clear() {
+  lists_.clear();
+  runFirst_.clear();
+  runBookmarks_.clear();
+}
+
+TDsLocateIndex::TKeyList* TDsLocateIndex::Find(const std::vector<TDsCustomField*>& fields,
+                                               TDsKeyText text) {
+  for (auto& list : lists_)
+    if (list->Fields == fields && list->Text == text) return list.get();
+  return nullptr;
+}
+
+std::unique_ptr<TDsLocateIndex::TKeyList> TDsLocateIndex::Build(
+    TDsDbParser& parser, const std::vector<TDsCustomField*>& fields, TDsKeyText text) {
+  auto list = std::make_unique<TKeyList>();
+  list->Fields = fields;
+  list->Text = text;
+  list->Classes.assign(fields.size(), TDsKeyClass::None);
+  runFirst_.clear();
+  runBookmarks_.clear();
+  const auto bookmarkSize = static_cast<std::size_t>(cursor_.BookmarkSize());
+  std::vector<std::uint8_t> bookmark(bookmarkSize);
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::max(cursor_.RecordSize(), 1)));
+
+  TFilterPause pause(cursor_.FilterPaused);
+  cursor_.GoBeforeFirst();
+  std::int32_t runStart = 0;
+  TEngineCode code;
+  while ((code = cursor_.ReadNext(scratch.data(), nullptr)) == ecOk) {
+    if (runFirst_.empty() || cursor_.CacheFirst != runStart) {
+      runStart = cursor_.CacheFirst;
+      cursor_.GetBookmark(bookmark.data());
+      runFirst_.push_back(cursor_.Current);
+      runBookmarks_.insert(runBookmarks_.end(), bookmark.begin(), bookmark.end());
+    }
+    std::uint32_t h = kHashSeed;
+    bool comparable = true;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const TDsToken value = parser.FieldValue(fields[i], false);
+      const TDsKeyClass c = KeyClassOf(value.Kind);
+      if (list->Classes[i] == TDsKeyClass::None) list->Classes[i] = c;
+      if (c != list->Classes[i]) return list;  // a field of changing class: not indexable
+      comparable = comparable && MixValue(h, value, text);
+    }
+    if (comparable) list->Entries.push_back({h, cursor_.Current});
+  }
+  if (code != ecEndOfFile) {
+    runFirst_.clear();
+    runBookmarks_.clear();
+    list->Entries.clear();
+    return list;
+  }
+  std::sort(list->Entries.begin(), list->Entries.end());
+  list->Entries.shrink_to_fit();
+  list->Usable = true;
+  return list;
+}
+
+bool TDsLocateIndex::Candidates(TDsDbParser& parser, const std::vector<TDsCustomField*>& fields,
+                                const std::vector<TDsToken>& keys, TDsKeyText text,
+                                std::vector<std::int32_t>& records) {
+  records.clear();
+  TKeyList* list = Find(fields, text);
+  if (list == nullptr) {
+    lists_.push_back(Build(parser, fields, text));
+    list = lists_.back().get();
+  }
+  if (!list->Usable) return false;
+  std::uint32_t h = kHashSeed;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const TDsKeyClass c = KeyClassOf(keys[i].Kind);
+    // A field no record fills yet matches any class of key: there is no record to find.
+    if (list->Classes[i] != TDsKeyClass::None && c != list->Classes[i]) return false;
+    if (!MixValue(h, keys[i], text)) return true;  // a key that equals nothing
+  }
+  const auto range = std::equal_range(list->Entries.begin(), list->Entries.end(), TEntry{h, 0},
+                                      [](const TEntry& a, const TEntry& b) { return a.Hash < b.Hash; });
+  for (auto it = range.first; it != range.second; ++it) records.push_back(it->Record);
+  return true;
+}
+
+TEngineCode TDsLocateIndex::GoToRecord(std::int32_t n) {
+  const auto after = std::upper_bound(runFirst_.begin(), runFirst_.end(), n);
+  if (after != runFirst_.begin()) {
+    const auto run = static_cast<std::size_t>(after - runFirst_.begin() - 1);
+    const auto size = static_cast<std::size_t>(cursor_.BookmarkSize());
+    if (!cursor_.IsCached(n) && runBookmarks_.size() >= (run + 1) * size)
+      cursor_.SetBookmark(runBookmarks_.data() + run * size);
+  }
+  return cursor_.GoToRecord(n);
+}
