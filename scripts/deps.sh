@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config
-  libicu-dev qt6-base-dev libgif-dev
+  libicu-dev qt6-base-dev libgif-dev libcli11-dev
   fonts-dejavu-core fonts-liberation2
 )
 test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev)

@@ -6,17 +6,47 @@ namespace {
 using pdxtooltest::Pdxtool;
 
 TEST(PdxtoolCommandLine, HelpGoesToStandardOutput) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"dump", "--help"}, {"info", "x.db", "--help"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}}) {
     auto r = Pdxtool(args);
     EXPECT_EQ(r.status, 0) << args[0];
-    EXPECT_NE(r.out.find("usage: pdxtool info"), std::string::npos);
-    EXPECT_NE(r.out.find("pdxtool dump"), std::string::npos);
+    for (const char* command : {"info", "dump", "count", "create", "import", "delete"}) {
+      EXPECT_NE(r.out.find(command), std::string::npos) << command;
+    }
     EXPECT_EQ(r.err, "");
   }
 }
 
-TEST(PdxtoolCommandLine, WrongCommandLineShowsUsageAndExitsWithOne) {
+TEST(PdxtoolCommandLine, CommandHelpShowsThatCommandsOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> shown, notShown;
+  };
+  const std::vector<Case> cases = {
+      {{"dump", "--help"}, {"--format", "--filter", "--codepage"}, {"--json", "--level"}},
+      {{"info", "x.db", "--help"}, {"--json", "--codepage"}, {"--filter", "--format"}},
+      {{"create", "-h"}, {"--level", "--block-size", "--force"}, {"--filter"}},
+      {{"delete", "--help"}, {"--filter", "--case-insensitive"}, {"--format"}},
+  };
+  for (const auto& c : cases) {
+    auto r = Pdxtool(c.args);
+    EXPECT_EQ(r.status, 0) << c.args[0];
+    EXPECT_EQ(r.err, "") << c.args[0];
+    for (const auto& o : c.shown) EXPECT_NE(r.out.find(o), std::string::npos) << c.args[0] << o;
+    for (const auto& o : c.notShown) EXPECT_EQ(r.out.find(o), std::string::npos) << c.args[0] << o;
+  }
+}
+
+TEST(PdxtoolCommandLine, VersionGoesToStandardOutput) {
+  for (const char* flag : {"--version", "-V"}) {
+    auto r = Pdxtool({flag});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("pdxtool ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(PdxtoolCommandLine, WrongCommandLineSaysWhyInOneLineAndExitsWithOne) {
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"list", "t.db"},
@@ -48,6 +78,10 @@ TEST(PdxtoolCommandLine, WrongCommandLineShowsUsageAndExitsWithOne) {
       {"delete", "--format", "csv", "--filter", "1=1", "t.db"},
       {"count", "--level", "3", "t.db"},
       {"dump", "--force", "t.db"},
+      {"dump", "-x", "t.db"},
+      {"dump", "-f", "xml", "t.db"},
+      {"create", "-l", "07", "t.db", "A:A:1"},
+      {"delete", "-i", "t.db"},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -56,7 +90,8 @@ TEST(PdxtoolCommandLine, WrongCommandLineShowsUsageAndExitsWithOne) {
     EXPECT_EQ(r.status, 1) << line;
     EXPECT_EQ(r.out, "") << line;
     EXPECT_EQ(r.err.rfind("pdxtool: ", 0), 0u) << line << r.err;
-    EXPECT_NE(r.err.find("usage: pdxtool info"), std::string::npos) << line;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << line << r.err;
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << line << r.err;
   }
 }
 
@@ -82,9 +117,12 @@ TEST(PdxtoolCommandLine, OptionsMayFollowTheFileAndTakeInlineValues) {
   const std::string path = (testsupport::CorpusDir() / "joins/A.db").string();
   auto spaced = Pdxtool({"dump", "--format", "csv", "--codepage", "ascii_ANSI", path});
   auto inlined = Pdxtool({"dump", path, "--codepage=ascii_ANSI", "--format=csv"});
+  auto shortened = Pdxtool({"dump", "-fcsv", "-c", "ascii_ANSI", path});
   ASSERT_EQ(spaced.status, 0) << spaced.err;
   EXPECT_EQ(inlined.status, 0) << inlined.err;
   EXPECT_EQ(inlined.out, spaced.out);
+  EXPECT_EQ(shortened.status, 0) << shortened.err;
+  EXPECT_EQ(shortened.out, spaced.out);
   EXPECT_EQ(spaced.out.rfind("A\r\n", 0), 0u) << spaced.out;
 }
 

@@ -94,7 +94,7 @@ TEST(FilterCommandLine, FilterOptionsNeedAFilterAndATableCommand) {
                                              {"count", "--format", "csv", "t.db"}}) {
     auto r = Pdxtool(args);
     EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
-    EXPECT_NE(r.err.find("usage: pdxtool"), std::string::npos);
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
   }
 }
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-enum class TCommand { Help, Info, Dump, Count, Create, Import, Delete };
+enum class TCommand { Info, Dump, Count, Create, Import, Delete };
 enum class TDumpFormat { JsonLines, Csv };
 
 struct TCommandLine {
-  TCommand Command = TCommand::Help;
+  TCommand Command = TCommand::Info;
   std::string File;
   bool Json = false;                            // info --json
   TDumpFormat Format = TDumpFormat::JsonLines;  // dump and import
   std::string CodePage = "auto";                // a CP_TYPE member name or "auto"
-  // dump and count: only the records the filter expression (UTF-8) accepts.
+  // dump, count and delete: only the records the filter expression (UTF-8) accepts.
   bool Filtered = false;
   std::string Filter;
   bool CaseInsensitive = false;
@@ -27,10 +27,15 @@ struct TCommandLine {
   std::vector<std::string> Fields;
 };
 
-// The usage text that --help prints and a wrong command line shows.
-const char* UsageText();
+// What reading the command line gives: a command to run, or the status to exit with at once
+// after `Output` (help, version) is written to standard output and `Problem` (one line saying
+// what is wrong with the command line) to standard error.
+struct TParsedCommandLine {
+  std::optional<TCommandLine> Line;
+  int Status = 0;
+  std::string Output;
+  std::string Problem;
+};
 
-// Parses the arguments after the program name. On a wrong command line answers none and sets
-// `problem` to a one-line description of what is wrong.
-std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& args,
-                                             std::string& problem);
+// Reads the program's arguments (argv[0] is the program's name).
+TParsedCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 1;
 constexpr int kExitFailure = 2;
 
 // What a command answers: none on success, else the message to report.
@@ -116,16 +115,13 @@ int Fail(const std::string& file, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string problem;
-  const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), problem);
-  if (!line) {
-    std::fprintf(stderr, "pdxtool: %s\n%s", problem.c_str(), UsageText());
-    return kExitUsage;
+  const TParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (!parsed.Line) {
+    std::fputs(parsed.Output.c_str(), stdout);
+    if (!parsed.Problem.empty()) std::fprintf(stderr, "pdxtool: %s\n", parsed.Problem.c_str());
+    return parsed.Status;
   }
-  if (line->Command == TCommand::Help) {
-    std::fputs(UsageText(), stdout);
-    return 0;
-  }
+  const auto& line = parsed.Line;
 
   TOutput out(stdout);
   TOutcome outcome;
