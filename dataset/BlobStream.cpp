@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "dataset/DsPdxTable.h"
 #include "dataset/Field.h"
@@ -56,6 +57,9 @@ std::int32_t TBlobStream::Size() {
   if (cached_) return static_cast<std::int32_t>(Slot() ? Slot()->size() : 0);
   std::uint32_t size = 0;
   RaiseEngineError(PdxGetBlobSize(table_.cursor_, record_, fieldNo_, size));
+  // A stream counts in 32-bit signed positions; a longer blob cannot be read through one.
+  if (size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    RaiseEngineError(ecCannotReadFile);
   return static_cast<std::int32_t>(size);
 }
 

@@ -1,5 +1,6 @@
 // TDsPdxTable: record buffers, the record fetch, field values, bookmarks and the write paths.
 #include <cstring>
+#include <limits>
 
 #include "dataset/BlobStream.h"
 #include "dataset/DataSetConsts.h"
@@ -252,8 +253,12 @@ int TDsPdxTable::GetBlobFieldData(int fieldNo, std::vector<std::uint8_t>& buffer
   if (PdxOpenBlob(cursor_, record, fieldNo, 0) != ecOk) return 0;
   std::uint32_t size = 0;
   TEngineCode code = PdxGetBlobSize(cursor_, record, fieldNo, size);
+  // The length is the caller's int: a blob longer than that cannot be held.
+  if (code == ecOk && size > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+    code = ecCannotReadFile;
   if (code == ecOk && size > 0) {
-    if (buffer.size() <= size) buffer.resize(size + size / 4);
+    // Room to spare for the next blob, computed wide so that it cannot wrap.
+    if (buffer.size() <= size) buffer.resize(std::size_t{size} + size / 4);
     std::uint32_t bytesRead = 0;
     code = PdxGetBlob(cursor_, record, fieldNo, 0, size, buffer.data(), bytesRead);
   }

@@ -51,12 +51,14 @@ TEngineCode PdxGotoRecord(TPdxHandle* cursor, std::int32_t recordNumber) {
 
 TEngineCode PdxGetBookmark(TPdxHandle* cursor, std::uint8_t* bookmark) {
   if (!cursor) return ecInvalidHandle;
+  if (!bookmark) return ecInvalidParameter;
   cursor->GetBookmark(bookmark);
   return ecOk;
 }
 
 TEngineCode PdxSetBookmark(TPdxHandle* cursor, const std::uint8_t* bookmark) {
   if (!cursor) return ecInvalidHandle;
+  if (!bookmark) return ecInvalidParameter;
   return cursor->SetBookmark(bookmark);
 }
 
@@ -87,6 +89,7 @@ TEngineCode PdxGetPriorRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo*
 
 TEngineCode PdxInitRecord(TPdxHandle* cursor, std::uint8_t* record) {
   if (!cursor) return ecInvalidHandle;
+  if (!record) return ecInvalidParameter;
   std::memset(record, 0, static_cast<std::size_t>(cursor->GetRecordSize()));
   for (auto& field : cursor->Header->Fields) field->SetData(nullptr, record);
   return ecOk;
@@ -94,6 +97,7 @@ TEngineCode PdxInitRecord(TPdxHandle* cursor, std::uint8_t* record) {
 
 TEngineCode PdxAppendRecord(TPdxHandle* cursor, std::uint8_t* record) {
   if (!cursor) return ecInvalidHandle;
+  if (!record) return ecInvalidParameter;
   if (cursor->ReadOnly) return ecTableReadOnly;
   TPdxHeader* header = cursor->PdxHeader();
   for (auto& field : header->Fields) {
@@ -112,6 +116,7 @@ TEngineCode PdxInsertRecord(TPdxHandle* cursor, std::uint8_t* record) {
 
 TEngineCode PdxModifyRecord(TPdxHandle* cursor, const std::uint8_t* record) {
   if (!cursor) return ecInvalidHandle;
+  if (!record) return ecInvalidParameter;
   return cursor->WriteCurrent(record);
 }
 
@@ -138,6 +143,8 @@ TEngineCode PdxGetField(TPdxHandle* cursor, int fieldNumber, const std::uint8_t*
 TEngineCode PdxPutField(TPdxHandle* cursor, int fieldNumber, std::uint8_t* record,
                         const void* value) {
   if (!cursor) return ecInvalidHandle;
+  // Without a record the field would write into the cursor's cached block.
+  if (!record) return ecInvalidParameter;
   TDsCustomField* field = cursor->FieldByNumber(fieldNumber);
   if (!field) return ecInvalidParameter;
   field->SetData(value, record);
@@ -152,13 +159,16 @@ TEngineCode PdxOpenBlob(TPdxHandle* cursor, std::uint8_t*, int, int) {
 TEngineCode PdxGetBlobSize(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
                            std::uint32_t& size) {
   if (!cursor) return ecInvalidHandle;
+  if (!record) return ecInvalidParameter;
   return cursor->BlobReader->GetBlobSize(record, fieldNumber, size);
 }
 
 TEngineCode PdxGetBlob(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
                        std::uint32_t offset, std::uint32_t count, void* destination,
                        std::uint32_t& bytesRead) {
+  bytesRead = 0;
   if (!cursor) return ecInvalidHandle;
+  if (!record || (!destination && count > 0)) return ecInvalidParameter;
   return cursor->BlobReader->GetBlob(record, fieldNumber, offset, count, destination, bytesRead);
 }
 

@@ -37,7 +37,17 @@ TEngineCode TPdxBlobHandle::GetBlobSize(const std::uint8_t* record, int fieldNum
                                         std::uint32_t& size) {
   TDsCustomField* field = nullptr;
   if (TEngineCode code = BlobField(fieldNumber, field)) return code;
-  size = GetLE32(record + field->FieldOffset + field->GetSize() - kReferenceSize + 4);
+  const std::uint8_t* reference = record + field->FieldOffset + field->GetSize() - kReferenceSize;
+  const std::uint32_t length = GetLE32(reference + 4);
+  // A blob beyond its leader lies in the ".mb" file, from its block on: a length the file cannot
+  // hold is a damaged reference, refused before anyone makes room for it.
+  if (length > static_cast<std::uint32_t>(field->GetSize() - kReferenceSize)) {
+    const std::int64_t block = GetLE32(reference) & ~0xFFu;
+    const std::int64_t fileSize = MbFileHandle.Size();
+    if (fileSize < 0 || block + kOwnBlockData + static_cast<std::int64_t>(length) > fileSize)
+      return ecCannotReadFile;
+  }
+  size = length;
   return ecOk;
 }
 

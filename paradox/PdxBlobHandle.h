@@ -21,7 +21,9 @@ class TPdxBlobHandle {
   TDsFile MbFileHandle;
 
   // Field numbers count from 1; 45 for a number naming no field, 26 for a field that is no
-  // blob. The size is the length stored in the record's blob reference.
+  // blob. The size is the length stored in the record's blob reference; 4 when the blob lies
+  // beyond its leader and the ".mb" file (missing or too short) cannot hold that many bytes
+  // from the blob's block on.
   TEngineCode GetBlobSize(const std::uint8_t* record, int fieldNumber, std::uint32_t& size);
   // Copies up to count bytes of the blob from `offset` on; memos are translated from the table's
   // code page. 3 when the ".mb" file cannot be sought (also when it is missing), 4 when it

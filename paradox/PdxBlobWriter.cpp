@@ -91,6 +91,7 @@ TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber
                        std::uint32_t length) {
   if (!cursor) return ecInvalidHandle;
   if (cursor->ReadOnly) return ecTableReadOnly;
+  if (!record) return ecInvalidParameter;
   // The reader's own check of the field: 45 for no such field, 26 for one that is no blob.
   TDsCustomField* field = nullptr;
   if (TEngineCode code = cursor->BlobReader->BlobField(fieldNumber, field)) return code;

@@ -190,6 +190,18 @@ void TPdxField::SetData(const void* source, std::uint8_t* record) {
   }
 }
 
+bool TPdxField::SlotFitsType() {
+  switch (BaseFieldType(GetFieldType())) {
+    case ftBoolean:
+      return SizeByte >= 1;
+    case ftBCD:
+      return SizeByte >= kPdxBCDSlotSize;
+    default:
+      // Text, bytes and blob slots are read within SizeByte whatever their width.
+      return SizeByte >= GetDataSize();
+  }
+}
+
 std::uint16_t TPdxField::GetDataSize() {
   switch (BaseFieldType(GetFieldType())) {
     case ftSmallint:

@@ -61,6 +61,10 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
   Header = std::make_unique<TPdxHeader>(this, &FileHandle);
   if (!IsCreating()) {
     OpenResult = Header->Open();
+    if (OpenResult == ecOk) {
+      AllocCache(PdxHeader()->BlockCapacity());
+      OpenResult = CheckChain();
+    }
   } else if (!newTable) {
     OpenResult = ecInvalidParameter;
   } else {
@@ -68,7 +72,7 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
     if (OpenResult == ecOk) OpenResult = CreateTable(*newTable);
   }
   if (OpenResult == ecOk) {
-    AllocCache(PdxHeader()->BlockCapacity());
+    if (IsCreating()) AllocCache(PdxHeader()->BlockCapacity());
     BlobReader = std::make_unique<TPdxBlobHandle>(this);
     OpenCompanions();
   }
@@ -180,17 +184,62 @@ TEngineCode TPdxHandle::BlockRecords(const std::uint8_t* blockHeader, std::int32
   return offsetField < -size || records > CacheCapacity ? ecInvalidBlock : ecOk;
 }
 
+void TPdxHandle::NewWalk() {
+  if (++WalkStamp == 0) {
+    std::fill(WalkMarks.begin(), WalkMarks.end(), 0);
+    WalkStamp = 1;
+  }
+}
+
+TEngineCode TPdxHandle::CheckChain() {
+  TPdxHeader* h = PdxHeader();
+  std::vector<bool> seen(static_cast<std::size_t>(h->FileBlocks()) + 1);
+  std::int64_t records = 0;
+  std::int32_t before = 0;
+  TEngineCode fault = ecOk;
+  for (std::int32_t block = h->FirstBlock(); block != 0;) {
+    std::uint8_t blockHeader[kBlockHeaderSize];
+    std::int32_t held = 0;
+    if (block > h->FileBlocks() || seen[static_cast<std::size_t>(block)])
+      fault = ecInvalidBlock;
+    else if (TEngineCode code = ReadBlockHeader(block, blockHeader))
+      fault = code;
+    else if (TEngineCode code = BlockRecords(blockHeader, held))
+      fault = code;
+    else if (before != 0 && GetLE16(blockHeader + kPrevField) != before)
+      fault = ecInvalidBlock;
+    if (fault != ecOk) break;
+    seen[static_cast<std::size_t>(block)] = true;
+    records += held;
+    before = block;
+    block = GetLE16(blockHeader + kNextField);
+  }
+  const std::int32_t count = RecordCount();
+  if (records < count) return fault != ecOk ? fault : TEngineCode{ecInvalidDatabaseFile};
+  if (records > count) return ecInvalidDatabaseFile;
+  if (fault == ecOk && before != h->LastBlock()) return ecInvalidBlock;
+  return ecOk;
+}
+
 TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
   TPdxHeader* h = PdxHeader();
   const int direction = forward ? 1 : -1;
   if (direction != WalkDirection) {
     WalkDirection = direction;
-    WalkLoads = 0;
+    NewWalk();
   }
   std::uint8_t blockHeader[kBlockHeaderSize];
   std::int32_t records = 0;
   TEngineCode code = ecOk;
-  if (n < 1 || n > h->FileBlocks() || ++WalkLoads > h->FileBlocks()) code = ecInvalidBlock;
+  if (n < 1 || n > h->FileBlocks()) {
+    code = ecInvalidBlock;
+  } else {
+    if (WalkMarks.size() <= static_cast<std::size_t>(n))
+      WalkMarks.resize(static_cast<std::size_t>(h->FileBlocks()) + 1, 0);
+    std::uint32_t& mark = WalkMarks[static_cast<std::size_t>(n)];
+    if (mark == WalkStamp) code = ecInvalidBlock;  // the walk has come round to this block
+    mark = WalkStamp;
+  }
   if (code == ecOk) code = ReadBlockHeader(n, blockHeader);
   if (code == ecOk) code = BlockRecords(blockHeader, records);
   if (code == ecOk) {

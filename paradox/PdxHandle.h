@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/DsCustomHandle.h"
 #include "engine/DsFile.h"
@@ -102,9 +103,20 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode TakeFreeBlock(const std::uint8_t* image);
   TEngineCode FreeCurrentBlock();
 
+  // Walks the chain's block headers from the first block, as a forward scan would: answers 57
+  // when it stops on a damaged link before reaching the header's record count, 48 when the
+  // chain holds another number of records than the header counts, and 57 when the chain ends
+  // elsewhere than at the header's last block or a block's previous link is not the block
+  // before it. A fault beyond the counted records is never reached by a read and is let be.
+  TEngineCode CheckChain();
+  // Starts a new walk: the blocks loaded from now on in one direction are remembered, and the
+  // first one loaded twice is a loop.
+  void NewWalk();
+
   bool BlockLoaded = false;  // the cache holds CurrentBlock
-  // Loads in one direction since the cursor was last placed: more than the file has blocks
-  // means the chain loops.
-  std::int32_t WalkLoads = 0;
-  int WalkDirection = 0;
+  // WalkMarks[n] == WalkStamp when block n was loaded in the current walk; a new walk only
+  // changes the stamp, so starting one costs nothing whatever the file's size.
+  std::vector<std::uint32_t> WalkMarks;
+  std::uint32_t WalkStamp = 1;
+  int WalkDirection = 0;  // of the current walk; 0 until its first load
 };

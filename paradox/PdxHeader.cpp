@@ -107,6 +107,10 @@ TEngineCode TPdxHeader::CheckLayout() {
       recordSize > BlockSize() - 6 || GetRecordCount() < 0 ||
       GetRecordCount() > static_cast<std::int32_t>(kMaxRecordCount))
     return ecInvalidDatabaseFile;
+  // Every block the header counts must be in the file: the count bounds every walk of the chain,
+  // so a count the file cannot back would let a looping chain run that many blocks.
+  const std::int64_t size = FileHandle->Size();
+  if (size < 0 || BlockOffset(FileBlocks() + 1) > size) return ecInvalidDatabaseFile;
   return ecOk;
 }
 
@@ -137,6 +141,10 @@ TEngineCode TPdxHeader::ReadFieldList() {
     if (Handle) Handle->FromFileCharset(name.data(), name.size());
 
     auto field = std::make_unique<TPdxField>(this, area[2 * i], area[2 * i + 1]);
+    if (!field->SlotFitsType()) {
+      Clear();
+      return ecInvalidDatabaseFile;
+    }
     field->FieldIndex = static_cast<std::int16_t>(i);
     field->FieldOffset = static_cast<std::uint16_t>(offset);
     field->SetName(name);

@@ -7,6 +7,9 @@
 #include "dataset/BlobStream.h"
 #include "dataset/DsDatabase.h"
 #include "dataset/DsPdxTable.h"
+#include "engine/DsConsts.h"
+#include "paradox/PdxField.h"
+#include "tests/support/PdxBytes.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -174,6 +177,40 @@ TEST_F(BlobTest, NonBlobFieldsHaveNoStream) {
   OpenCopy("fields", "memo");
   EXPECT_THROW(table.CreateBlobStream(&table.FieldByName("Id"), TBlobStreamMode::bmRead),
                EDatabaseError);
+}
+
+// A stored blob length the ".mb" file cannot back, or one too large for a stream to count, is
+// refused with an engine error before any room is made for it: no wrapped buffer size, no
+// std::length_error escaping the engine's error handling.
+TEST(BlobLengthTest, ImpossibleLengthsGiveAnEngineError) {
+  const std::uint32_t lengths[] = {0xCCCCCCD0u, 0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x2000u};
+  for (std::uint32_t length : lengths) {
+    SCOPED_TRACE(length);
+    testsupport::TempDir dir;
+    testsupport::PdxTableSpec layout;
+    layout.fields = {{pxfMemoBlob, 20, "Memo"}};
+    layout.blocks.resize(1);
+    layout.blocks[0].records = {
+        testsupport::PdxRecord(layout, {testsupport::PdxBlobSlot("abc", 20, 0x10FF, length)})};
+    testsupport::WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
+    testsupport::WriteFileBytes(dir.file("t.mb"), std::vector<std::uint8_t>(0x2000, 0));
+    TDsDatabase db;
+    db.SetDatabaseName(dir.path().string());
+    TDsPdxTable table;
+    table.SetDatabase(&db);
+    table.SetTableName("t");
+    table.Open();
+    TField& memo = table.FieldByName("Memo");
+    try {
+      memo.AsString();
+      ADD_FAILURE() << "read without an error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), EngineMessage(ecCannotReadFile).c_str());
+    }
+    std::vector<std::uint8_t> buffer;
+    EXPECT_THROW(table.GetBlobFieldData(memo.FieldNo(), buffer), EDatabaseError);
+    EXPECT_TRUE(table.Active());
+  }
 }
 
 }  // namespace

@@ -709,11 +709,12 @@ TEST_F(AuditTable, ADamagedBlockGivesAnErrorAndTheTableStaysUsable) {
   std::vector<dstest::Row> rows;
   for (int i = 0; i < 40; ++i) rows.push_back({"T" + std::to_string(i), i});
   dstest::MakeCatalogueTable(dir.file("big.db"), rows);  // 35 records fill the first block
+  table.SetTableName("big");
+  table.Open();
+  // The file is cut inside its second block under the open table (cut before, it is refused).
   std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(dir.file("big.db"));
   bytes.resize(bytes.size() - 1024 + 40);
   testsupport::WriteFileBytes(dir.file("big.db"), bytes);
-  table.SetTableName("big");
-  table.Open();
   int walked = 0;
   EXPECT_THROW(
       {

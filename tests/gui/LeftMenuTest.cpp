@@ -213,13 +213,14 @@ TEST_F(KioskTest, DamagedPhoneTableIsReportedAndTheScrollLinksStayOn) {
   cat.Models.push_back({"Б1", 2});
   for (int i = 1; i <= 12; ++i) cat.Models.push_back({"А" + std::to_string(i), 1});
   Make(cat);
+  Create();
   {
-    // The first data block names a next block far beyond the file's end.
+    // The first data block comes to name a next block far beyond the file's end (damaged
+    // before the start, the table is refused at open).
     std::fstream tel(Path("db/tel.db"), std::ios::in | std::ios::out | std::ios::binary);
     tel.seekp(2048);
     tel.put('\x00').put('\x7F');
   }
-  Create();
   Show();
   frmMain->shTelMouseDown(frmMain->shTel);
   QTest::mousePress(frmMain->MenuShapes[0], Qt::LeftButton);

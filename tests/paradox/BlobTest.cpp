@@ -143,9 +143,10 @@ TEST_F(BlobTest, MissingBlobFileFailsOnlyBlobsOutsideTheLeader) {
        nullptr);
   EXPECT_EQ(Read(kMemo, 0, 30).size(), 30u);
   EXPECT_TRUE(Read(kPicture, 0, 300, ecCannotSeekFile).empty());
+  // No file holds the picture, so no size can be promised for it.
   std::uint32_t size = 0;
-  EXPECT_EQ(PdxGetBlobSize(cursor_, record_.data(), kPicture, size), ecOk);
-  EXPECT_EQ(size, 300u);
+  EXPECT_EQ(PdxGetBlobSize(cursor_, record_.data(), kPicture, size), ecCannotReadFile);
+  EXPECT_EQ(size, 0u);
 }
 
 TEST_F(BlobTest, SharedEntryCutByTheFileEndCannotBeRead) {

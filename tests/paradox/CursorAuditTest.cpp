@@ -146,6 +146,8 @@ struct Sequence {
   PdxTableSpec (*table)();
   bool readOnly;
   std::vector<Step> steps;
+  // The table is damaged under the open cursor: opening it damaged is refused.
+  bool damagedAfterOpen = false;
 };
 
 std::int32_t CurrentOf(TPdxHandle* cursor) {
@@ -166,8 +168,13 @@ TEST_P(CursorAudit, CallSequence) {
   const Sequence& sequence = GetParam();
   testsupport::TempDir dir;
   const std::string path = dir.file("t.db");
-  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(sequence.table()));
-  pdxtest::Cursor cursor = pdxtest::Open(path, sequence.readOnly);
+  pdxtest::Cursor cursor;
+  if (sequence.damagedAfterOpen) {
+    cursor = pdxtest::OpenThenDamage(path, sequence.table(), sequence.readOnly);
+  } else {
+    testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(sequence.table()));
+    cursor = pdxtest::Open(path, sequence.readOnly);
+  }
   ASSERT_TRUE(cursor);
   TPdxHandle* c = cursor.get();
 
@@ -457,7 +464,8 @@ const Sequence kSequences[] = {
       S(O::Goto, 10, ecRecordNotFound), S(O::First, 0, kOk),
       S(O::Goto, 11, ecRecordNotFound, kAny, 0), Read(O::Next, kOk, 11, 1), S(O::Goto, 4, kOk),
       Read(O::Get, kOk, 14, 4), S(O::Goto, 10, ecRecordNotFound, kAny, 4), Read(O::Get, kOk, 14, 4),
-      Read(O::Next, kOk, 15, 5), Read(O::Prior, kOk, 14, 4)}},
+      Read(O::Next, kOk, 15, 5), Read(O::Prior, kOk, 14, 4)},
+     true},
     // Records beyond the count are never read; reading back from the end numbers the last block's
     // last record as the count.
     {"header counting fewer records than the chain holds",
@@ -465,7 +473,8 @@ const Sequence kSequences[] = {
      true,
      {S(O::Goto, 5, kOk), Read(O::Next, kOk, 31, 6), Read(O::Next, kOk, 32, 7),
       Read(O::Next, ecEndOfFile, kAny, 8), S(O::Goto, 8, ecEndOfFile), S(O::Last, 0, kOk),
-      Read(O::Prior, kOk, 34, 7)}},
+      Read(O::Prior, kOk, 34, 7)},
+     true},
     {"bookmark taken right after a delete emptied its block",
      SoleMiddle,
      false,
@@ -504,7 +513,8 @@ const Sequence kSequences[] = {
      {S(O::Goto, 2, kOk), S(O::Goto, 8, ecInvalidBlock, kAny, 2), Read(O::Get, kOk, 12, 2),
       Read(O::Next, kOk, 13, 3), S(O::Goto, 5, kOk), Read(O::Next, ecInvalidBlock, kAny, 6),
       Read(O::Prior, kOk, 15, 5), S(O::Last, 0, kOk), Read(O::Prior, kOk, 34, 9),
-      S(O::Goto, 1, kOk), Read(O::Get, kOk, 11, 1)}},
+      S(O::Goto, 1, kOk), Read(O::Get, kOk, 11, 1)},
+     true},
     // The search leaves the last block cached while the cursor stands in the first: writes go to
     // the record the cursor stands on.
     {"modify and delete after a Locate that found nothing",

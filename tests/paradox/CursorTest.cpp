@@ -147,7 +147,7 @@ TEST_F(CursorTest, GoToRecordOutsideTheTable) {
 TEST_F(CursorTest, ChainShorterThanTheCountEndsWithEndOfFile) {
   PdxTableSpec layout = IdTable({{1, 2}, {3}});
   layout.recordCount = 7;
-  auto cursor = Make(layout);
+  auto cursor = pdxtest::OpenThenDamage(dir_.file("t.db"), layout);
   ASSERT_TRUE(cursor);
   EXPECT_EQ(ScanIds(cursor.get()), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(PdxGotoRecord(cursor.get(), 6), ecRecordNotFound);

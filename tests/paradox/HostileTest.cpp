@@ -3,6 +3,7 @@
 // reading outside the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ TEST_P(HostileHeaderTest, RefusedAtOpenAsInvalidFile) {
   TPdxHandle* cursor = nullptr;
   EXPECT_EQ(PdxOpenTable(dir.file("t.db"), true, false, nullptr, cursor), ecInvalidDatabaseFile);
   EXPECT_EQ(cursor, nullptr);
+}
+
+// The first field (the 4-byte id) with another type and size byte, the record keeping its size.
+void NarrowFirstSlot(PdxTableSpec& s, std::uint8_t type, std::uint8_t size) {
+  s.fields[0] = {type, size, "Id"};
+  s.recordSize = kRecordSize;
 }
 
 // Fills the header from the first name on with bytes that are not NUL.
@@ -90,7 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](PdxTableSpec& s) { s.recordCount = -1; }},
                       // The file ends inside the name list, though the header claims 2048 bytes.
                       HostileHeader{"names past the file's end",
-                                    [](PdxTableSpec& s) { NamesWithoutNul(s); }, 400}),
+                                    [](PdxTableSpec& s) { NamesWithoutNul(s); }, 400},
+                      // Fixed-width slots narrower than their type: each decode would read
+                      // the type's whole width from the slot.
+                      HostileHeader{"integer slot of 1 byte",
+                                    [](PdxTableSpec& s) { NarrowFirstSlot(s, pxfLong, 1); }},
+                      HostileHeader{"number slot of 4 bytes",
+                                    [](PdxTableSpec& s) { NarrowFirstSlot(s, pxfNumber, 4); }},
+                      HostileHeader{"timestamp slot of 7 bytes",
+                                    [](PdxTableSpec& s) { NarrowFirstSlot(s, pxfTimestamp, 7); }},
+                      HostileHeader{"short slot of 1 byte",
+                                    [](PdxTableSpec& s) { NarrowFirstSlot(s, pxfShort, 1); }},
+                      HostileHeader{"logical slot of 0 bytes",
+                                    [](PdxTableSpec& s) { NarrowFirstSlot(s, pxfLogical, 0); }},
+                      // The header's block count bounds every walk; the file must hold them.
+                      HostileHeader{"more file blocks than the file holds",
+                                    [](PdxTableSpec& s) { s.fileBlocks = 0xFFFF; }},
+                      HostileHeader{"file ending inside its last block",
+                                    [](PdxTableSpec&) {}, 2048 + 1024 - 40},
+                      HostileHeader{"record count above the chain's",
+                                    [](PdxTableSpec& s) { s.recordCount = 3; }},
+                      HostileHeader{"record count below the chain's",
+                                    [](PdxTableSpec& s) { s.recordCount = 1; }}),
     [](const auto& info) { return pdxtest::TestName(info.param.what); });
 
 // --- chain faults ---------------------------------------------------------------------------
@@ -100,25 +128,29 @@ struct ChainFault {
   std::function<void(PdxTableSpec&)> damage;
 };
 
+PdxTableSpec Damaged(const ChainFault& fault) {
+  PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
+  fault.damage(layout);
+  return layout;
+}
+
+// Each fault is found by the open's walk of the chain; the same damage made to the file under
+// an open cursor is found by the cursor's walks, which stop at it instead of looping, reading
+// outside the file or reading a block twice.
 class HostileChain : public ::testing::TestWithParam<ChainFault> {
  protected:
-  // Reads forward (or backward) until an answer other than 0, counting reads; a walk that
-  // never ends fails the test instead of hanging it.
-  TEngineCode Walk(bool forward, int* reads = nullptr) {
-    PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
-    GetParam().damage(layout);
-    WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(layout));
-    auto cursor = pdxtest::Open(dir_.file("t.db"));
+  // Reads forward (or backward) until an answer other than 0, collecting the ids read; a walk
+  // that never ends fails the test instead of hanging it.
+  TEngineCode Walk(bool forward, std::vector<int>& ids) {
+    auto cursor = pdxtest::OpenThenDamage(dir_.file("t.db"), Damaged(GetParam()));
     if (!cursor) return 0xFF;
     std::vector<std::uint8_t> image(kRecordSize);
     forward ? PdxFirst(cursor.get()) : PdxLast(cursor.get());
     for (int i = 0; i < 100000; ++i) {
       TEngineCode code = forward ? PdxGetNextRecord(cursor.get(), image.data(), nullptr)
                                  : PdxGetPriorRecord(cursor.get(), image.data(), nullptr);
-      if (code != ecOk) {
-        if (reads) *reads = i;
-        return code;
-      }
+      if (code != ecOk) return code;
+      ids.push_back(pdxtest::IdOf(image.data()));
     }
     ADD_FAILURE() << "the walk did not end";
     return 0xFF;
@@ -126,15 +158,24 @@ class HostileChain : public ::testing::TestWithParam<ChainFault> {
   TempDir dir_;
 };
 
-TEST_P(HostileChain, ForwardWalkEndsWithInvalidBlock) {
-  EXPECT_EQ(Walk(true), ecInvalidBlock);
+TEST_P(HostileChain, RefusedAtOpenAsInvalidBlock) {
+  WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(Damaged(GetParam())));
+  TPdxHandle* cursor = nullptr;
+  EXPECT_EQ(PdxOpenTable(dir_.file("t.db"), true, false, nullptr, cursor), ecInvalidBlock);
+  EXPECT_EQ(cursor, nullptr);
+}
+
+TEST_P(HostileChain, ForwardWalkEndsWithInvalidBlockHavingReadEachRecordOnce) {
+  std::vector<int> ids;
+  EXPECT_EQ(Walk(true, ids), ecInvalidBlock);
+  std::vector<int> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a record twice";
+  EXPECT_LE(ids.size(), 6u);
 }
 
 TEST_P(HostileChain, GoToRecordEndsWithInvalidBlock) {
-  PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
-  GetParam().damage(layout);
-  WriteFileBytes(dir_.file("t.db"), testsupport::PdxBuildTable(layout));
-  auto cursor = pdxtest::Open(dir_.file("t.db"));
+  auto cursor = pdxtest::OpenThenDamage(dir_.file("t.db"), Damaged(GetParam()));
   ASSERT_TRUE(cursor);
   EXPECT_EQ(PdxGotoRecord(cursor.get(), cursor->RecordCount()), ecInvalidBlock);
 }
@@ -171,39 +212,82 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PdxTableSpec& s) { s.blocks[1].offsetField = -kRecordSize - 1; }}),
     [](const auto& info) { return pdxtest::TestName(info.param.what); });
 
+// Faults only a backward walk meets: the open refuses them, and a cursor whose file gets them
+// ends its backward walk with 57.
 TEST(HostileChainBackward, PriorLinksOutsideTheFileOrInALoopEndTheWalk) {
-  const std::vector<std::function<void(PdxTableSpec&)>> faults = {
-      [](PdxTableSpec& s) { s.blocks[2].prev = 7; },
-      [](PdxTableSpec& s) { s.lastBlock = 8; },
-      [](PdxTableSpec& s) {
-        s.blocks[0].prev = 3;  // the walk backward never reaches a first block
-        s.recordCount = 1000000;
-      },
+  struct Case {
+    const char* what;
+    std::function<void(PdxTableSpec&)> damage;
+    TEngineCode atOpen;
   };
-  for (std::size_t i = 0; i < faults.size(); ++i) {
+  const std::vector<Case> cases = {
+      {"previous link outside the file", [](PdxTableSpec& s) { s.blocks[2].prev = 7; },
+       ecInvalidBlock},
+      {"last block outside the file", [](PdxTableSpec& s) { s.lastBlock = 8; }, ecInvalidBlock},
+      {"backward walk never reaching a first block",
+       [](PdxTableSpec& s) {
+         s.blocks[0].prev = 3;
+         s.recordCount = 1000000;
+       },
+       ecInvalidDatabaseFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
-    faults[i](layout);
+    c.damage(layout);
     TempDir dir;
     WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
-    auto cursor = pdxtest::Open(dir.file("t.db"));
+    TPdxHandle* refused = nullptr;
+    EXPECT_EQ(PdxOpenTable(dir.file("t.db"), true, false, nullptr, refused), c.atOpen);
+    auto cursor = pdxtest::OpenThenDamage(dir.file("t.db"), layout);
     ASSERT_TRUE(cursor);
     std::vector<std::uint8_t> image(kRecordSize);
     PdxLast(cursor.get());
     TEngineCode code = ecOk;
     for (int n = 0; n < 100000 && code == ecOk; ++n)
       code = PdxGetPriorRecord(cursor.get(), image.data(), nullptr);
-    EXPECT_EQ(code, ecInvalidBlock) << "fault " << i;
+    EXPECT_EQ(code, ecInvalidBlock);
   }
 }
 
-TEST(HostileChainFileEnd, BlocksClaimedBeyondTheFileEndTheScan) {
+// A chain that a backward walk would number otherwise than a forward one is refused at open.
+TEST(HostileChainBackward, ChainEndingElsewhereThanItsLastBlockIsRefused) {
+  const std::vector<std::function<void(PdxTableSpec&)>> faults = {
+      [](PdxTableSpec& s) { s.lastBlock = 2; },
+      [](PdxTableSpec& s) { s.blocks[2].prev = 1; },
+  };
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    PdxTableSpec layout = IdTable({{1, 2, 3}, {4, 5}, {6}});
+    faults[i](layout);
+    TempDir dir;
+    WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
+    TPdxHandle* cursor = nullptr;
+    EXPECT_EQ(PdxOpenTable(dir.file("t.db"), true, false, nullptr, cursor), ecInvalidBlock)
+        << "fault " << i;
+  }
+}
+
+// A fault past every record the header counts is never reached by a read: the table opens and
+// reads whole.
+TEST(HostileChainBeyondTheCount, LinkPastTheLastCountedRecordIsLetBe) {
   PdxTableSpec layout = IdTable({{1, 2}, {3}});
-  auto bytes = testsupport::PdxBuildTable(layout);
-  bytes.resize(bytes.size() - 1024);  // block 2 is gone; the header still names it
+  layout.blocks[1].next = 7;
   TempDir dir;
-  WriteFileBytes(dir.file("t.db"), bytes);
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(layout));
   auto cursor = pdxtest::Open(dir.file("t.db"));
   ASSERT_TRUE(cursor);
+  EXPECT_EQ(pdxtest::ScanIds(cursor.get()), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(pdxtest::ScanIdsBackward(cursor.get()), (std::vector<int>{3, 2, 1}));
+}
+
+TEST(HostileChainFileEnd, FileCutUnderAnOpenCursorEndsTheScan) {
+  PdxTableSpec layout = IdTable({{1, 2}, {3}});
+  TempDir dir;
+  auto cursor = pdxtest::OpenThenDamage(dir.file("t.db"), layout);
+  ASSERT_TRUE(cursor);
+  auto bytes = testsupport::PdxBuildTable(layout);
+  bytes.resize(bytes.size() - 1024);  // block 2 is gone; the header still names it
+  WriteFileBytes(dir.file("t.db"), bytes);
   std::vector<std::uint8_t> image(kRecordSize);
   EXPECT_EQ(pdxtest::ScanIds(cursor.get()), (std::vector<int>{1, 2}));
   EXPECT_NE(PdxGetNextRecord(cursor.get(), image.data(), nullptr), ecOk);
@@ -226,6 +310,40 @@ TEST(HostileBlob, SlotTooNarrowForItsReferenceIsNoBlob) {
   EXPECT_EQ(PdxGetBlob(cursor.get(), image.data(), 2, 0, 64, out.data(), got), ecNotABlobField);
   EXPECT_EQ(PdxGetBlob(cursor.get(), image.data(), 3, 0, 64, out.data(), got), ecInvalidParameter);
   EXPECT_EQ(got, 0u);
+}
+
+// The flat functions that take a record or bookmark buffer refuse none with 45, and a refused
+// write leaves what the cursor reads as it was.
+TEST(HostileBuffers, NullBuffersAnswerInvalidParameter) {
+  TempDir dir;
+  WriteFileBytes(dir.file("t.db"), testsupport::PdxBuildTable(IdTable({{7, 8}})));
+  auto cursor = pdxtest::Open(dir.file("t.db"), false);
+  ASSERT_TRUE(cursor);
+  TPdxHandle* c = cursor.get();
+  std::vector<std::uint8_t> image(kRecordSize);
+  ASSERT_EQ(PdxGetNextRecord(c, image.data(), nullptr), ecOk);
+  const std::int32_t id = 99;
+  std::uint32_t size = 0, got = 7;
+  const std::vector<std::pair<const char*, std::function<TEngineCode()>>> calls = {
+      {"PdxInitRecord", [&] { return PdxInitRecord(c, nullptr); }},
+      {"PdxPutField", [&] { return PdxPutField(c, 1, nullptr, &id); }},
+      {"PdxPutField blank", [&] { return PdxPutField(c, 1, nullptr, nullptr); }},
+      {"PdxAppendRecord", [&] { return PdxAppendRecord(c, nullptr); }},
+      {"PdxInsertRecord", [&] { return PdxInsertRecord(c, nullptr); }},
+      {"PdxModifyRecord", [&] { return PdxModifyRecord(c, nullptr); }},
+      {"PdxGetBlobSize", [&] { return PdxGetBlobSize(c, nullptr, 2, size); }},
+      {"PdxGetBlob", [&] { return PdxGetBlob(c, nullptr, 2, 0, 4, image.data(), got); }},
+      {"PdxGetBlob without destination",
+       [&] { return PdxGetBlob(c, image.data(), 2, 0, 4, nullptr, got); }},
+      {"PdxSetBlob", [&] { return PdxSetBlob(c, nullptr, 2, "x", 1); }},
+      {"PdxGetBookmark", [&] { return PdxGetBookmark(c, nullptr); }},
+      {"PdxSetBookmark", [&] { return PdxSetBookmark(c, nullptr); }},
+  };
+  for (const auto& [name, call] : calls) EXPECT_EQ(call(), ecInvalidParameter) << name;
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(PdxGetRecord(c, image.data(), nullptr), ecOk);
+  EXPECT_EQ(pdxtest::IdOf(image.data()), 7);
+  EXPECT_EQ(pdxtest::ScanIds(c), (std::vector<int>{7, 8}));
 }
 
 }  // namespace

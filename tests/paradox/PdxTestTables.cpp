@@ -7,6 +7,8 @@
 #include "engine/DsConsts.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxField.h"
+#include "paradox/PdxHeader.h"
+#include "tests/support/TestSupport.h"
 
 namespace pdxtest {
 
@@ -39,6 +41,27 @@ Cursor Open(const std::string& path, bool readOnly) {
   const TEngineCode code = PdxOpenTable(path, readOnly, false, nullptr, cursor);
   EXPECT_EQ(code, ecOk) << path;
   return Cursor(cursor);
+}
+
+Cursor OpenThenDamage(const std::string& path, const PdxTableSpec& damaged, bool readOnly) {
+  PdxTableSpec sound = damaged;
+  sound.recordCount.reset();
+  sound.fileBlocks.reset();
+  sound.usedBlocks.reset();
+  sound.firstBlock.reset();
+  sound.lastBlock.reset();
+  for (testsupport::PdxBlockSpec& block : sound.blocks) {
+    block.next.reset();
+    block.prev.reset();
+    block.offsetField.reset();
+  }
+  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(sound));
+  Cursor cursor = Open(path, readOnly);
+  if (!cursor) return cursor;
+  testsupport::WriteFileBytes(path, testsupport::PdxBuildTable(damaged));
+  EXPECT_EQ(cursor->PdxHeader()->ReadHeader(), ecOk);
+  cursor->GoBeforeFirst();
+  return cursor;
 }
 
 int IdOf(const std::uint8_t* image) {

@@ -29,6 +29,13 @@ using Cursor = std::unique_ptr<TPdxHandle, CursorDeleter>;
 // Opens through PdxOpenTable; fails the test (and answers null) when the open fails.
 Cursor Open(const std::string& path, bool readOnly = true);
 
+// Opens the sound form of `damaged` (its blocks and records with every link, offset field and
+// count derived), then writes `damaged` over the file and reads its header again: the file is
+// damaged under an open cursor, which the open's own checks would otherwise refuse. `damaged`
+// must not change the number of blocks.
+Cursor OpenThenDamage(const std::string& path, const testsupport::PdxTableSpec& damaged,
+                      bool readOnly = true);
+
 // The id in a record image.
 int IdOf(const std::uint8_t* image);
 // The ids of a forward scan from the first record.
