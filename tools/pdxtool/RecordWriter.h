@@ -45,6 +45,7 @@ class TRecordWriter {
   // A failure of the source is answered unchanged; the record is then left unfinished.
   virtual TEngineCode String(TTextPieces& text) = 0;
   virtual void EndRecord() = 0;
+  TOutput& Output() const { return out_; }
 
  protected:
   TOutput& out_;

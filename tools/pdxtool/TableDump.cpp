@@ -91,8 +91,8 @@ TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_
 }  // namespace
 
 TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
-                      TRecordWriter& writer) {
-  TOpenTable table;
+                      TRecordWriter& writer, TFileFault& fault) {
+  TOpenTable table(fault);
   if (TEngineCode rc = table.Open(path, codePage, filter)) return rc;
   TPdxHandle* cursor = table.Cursor();
   auto& fields = cursor->Header->Fields;
@@ -110,6 +110,7 @@ TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFi
   TBlobPieces blob(cursor);
   TEngineCode rc;
   while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
+    writer.Output().BeginRecord();
     writer.BeginRecord();
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const int fieldNumber = static_cast<int>(i) + 1;
@@ -124,6 +125,7 @@ TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFi
       }
     }
     writer.EndRecord();
+    writer.Output().EndRecord();
   }
   if (rc == ecEndOfFile) return ecOk;
   return rc;

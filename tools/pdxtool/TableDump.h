@@ -5,10 +5,11 @@
 #include <string>
 
 #include "engine/DsTypes.h"
+#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
 #include "tools/pdxtool/RecordWriter.h"
 
 // Answers 0 or the engine code that stopped the walk.
 TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
-                      TRecordWriter& writer);
+                      TRecordWriter& writer, TFileFault& fault);

@@ -134,8 +134,9 @@ class TImporter {
 }  // namespace
 
 std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
-                                         TRecordReader& reader) {
-  TOpenTable table;
+                                         TRecordReader& reader,
+                                         TFileFault& fault) {
+  TOpenTable table(fault);
   if (TEngineCode rc = table.OpenForWriting(path, codePage)) return EngineMessage(rc);
   TImporter importer(table);
   TProgress progress("pdxtool: " + path + ": ", "records imported");

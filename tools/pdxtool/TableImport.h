@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordReader.h"
 
 // Answers none, or the message to report: an engine message, or "line N: field 'X': reason".
 // On a terminal the count of records imported shows on standard error as it grows.
 std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
-                                         TRecordReader& reader);
+                                         TRecordReader& reader,
+                                         TFileFault& fault);

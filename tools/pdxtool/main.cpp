@@ -46,17 +46,17 @@ TRecordFilter FilterOf(const TCommandLine& line) {
   return filter;
 }
 
-TOutcome Create(const TCommandLine& line) {
+TOutcome Create(const TCommandLine& line, TFileFault& fault) {
   // A new table names the driver it is given; auto, with no table to ask, is the default one.
   const CP_TYPE codePage = FindCodePageByName(line.CodePage).value_or(ascii_ANSI);
   TPdxTableDef def;
   if (auto problem = BuildTableDef(line.Fields, line.Level, line.BlockSize, codePage, def)) {
     return problem;
   }
-  return CreateTable(line.File, codePage, def, line.Force);
+  return CreateTable(line.File, codePage, def, line.Force, fault);
 }
 
-TOutcome Import(const TCommandLine& line, CP_TYPE codePage) {
+TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TFileFault& fault) {
   std::ios::sync_with_stdio(false);
   std::unique_ptr<TRecordReader> reader;
   if (line.Format == TDumpFormat::Csv) {
@@ -64,18 +64,20 @@ TOutcome Import(const TCommandLine& line, CP_TYPE codePage) {
   } else {
     reader = std::make_unique<TJsonLinesReader>(std::cin);
   }
-  return ImportRecords(line.File, codePage, *reader);
+  return ImportRecords(line.File, codePage, *reader, fault);
 }
 
-TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
-  if (line.Command == TCommand::Create) return Create(line);
+// Runs the command; `fault` receives the file and the reason of a failure to open or read one of
+// the table's files.
+TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
+  if (line.Command == TCommand::Create) return Create(line, fault);
   const CP_TYPE codePage = ChooseCodePage(line.CodePage, line.File);
   switch (line.Command) {
     case TCommand::Info:
-      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out));
+      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out, fault));
     case TCommand::Count: {
       std::int64_t count = 0;
-      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count);
+      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count, fault);
       if (rc == ecOk) out.Put(std::to_string(count) + "\n");
       return FromCode(rc);
     }
@@ -85,7 +87,7 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
       std::int64_t count = 0;
       TEngineCode rc = ecOk;
       try {
-        rc = DeleteRecords(line.File, codePage, FilterOf(line), count);
+        rc = DeleteRecords(line.File, codePage, FilterOf(line), count, fault);
       } catch (const Exception&) {
         if (count > 0) out.Put(std::to_string(count) + "\n");
         throw;
@@ -94,7 +96,7 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
       return FromCode(rc);
     }
     case TCommand::Import:
-      return Import(line, codePage);
+      return Import(line, codePage, fault);
     default: {
       std::unique_ptr<TRecordWriter> writer;
       if (line.Format == TDumpFormat::Csv) {
@@ -102,13 +104,18 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
       } else {
         writer = std::make_unique<TJsonLinesWriter>(out);
       }
-      return FromCode(DumpTable(line.File, codePage, FilterOf(line), *writer));
+      return FromCode(DumpTable(line.File, codePage, FilterOf(line), *writer, fault));
     }
   }
 }
 
-int Fail(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "pdxtool: %s: %s\n", file.c_str(), message.c_str());
+// "pdxtool: FILE: MESSAGE[: REASON]", FILE being the file the failure is about (the table's
+// ".mb", say) or else the table, REASON the operating system's.
+int Fail(const std::string& table, const std::string& message, const TFileFault& fault) {
+  const std::string& file = fault.Path.empty() ? table : fault.Path;
+  std::string text = "pdxtool: " + file + ": " + message;
+  if (fault.OsError != 0) text += ": " + OsErrorText(fault.OsError);
+  std::fprintf(stderr, "%s\n", text.c_str());
   return kExitFailure;
 }
 
@@ -125,16 +132,20 @@ int main(int argc, char** argv) {
 
   TOutput out(stdout);
   TOutcome outcome;
+  TFileFault fault;
   try {
-    outcome = RunCommand(*line, out);
+    outcome = RunCommand(*line, out, fault);
   } catch (const Exception& e) {
     // The engine's named exceptions: an invalid filter expression, a floating-point fault
     // while a filter is evaluated.
+    out.DropRecord();
     out.Flush();
-    return Fail(line->File, e.what());
+    return Fail(line->File, e.what(), fault);
   }
-  // What was written so far goes out before the message; a failed write is a failure too.
+  // What was written so far goes out before the message, but nothing of a record the failure
+  // cut short; a failed write is a failure too.
+  if (outcome) out.DropRecord();
   if (!out.Flush() && !outcome) outcome = EngineMessage(ecCannotWriteFile);
-  if (outcome) return Fail(line->File, *outcome);
+  if (outcome) return Fail(line->File, *outcome, fault);
   return 0;
 }
