@@ -23,6 +23,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
+  TelSortList.clear();
   AppPath = AppFolder();
   MenuButtons.clear();
   MenuLabels.clear();

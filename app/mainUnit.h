@@ -80,6 +80,7 @@ class TfrmMain : public QWidget {
   std::vector<TLabel*> HelpLabels;
   TIdList HelpIds;
   std::vector<TImage*> RolicImages;
+  std::vector<std::string> TelSortList;
 
   // --- the frame (MainFrame.cpp) ---
   TPanel* Panel1;

@@ -31,7 +31,6 @@ TEngineCode TDsCustomHandle::OpenFile() {
     OpenResult = ecTableReadOnly;
   else
     OpenResult = FileHandle.Open(FileName, OpenMode) ? ecOk : ecCannotOpenFile;
-  if (OpenResult == ecCannotOpenFile) NoteFileFault(FileHandle);
   return OpenResult;
 }
 

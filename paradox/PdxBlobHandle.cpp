@@ -24,11 +24,6 @@ TPdxBlobHandle::TPdxBlobHandle(TPdxHandle* owner) : Owner(owner) {
     MbFileHandle.Read(MbHeader.data(), MbHeader.size());
 }
 
-TEngineCode TPdxBlobHandle::MbFault(TEngineCode code) {
-  Owner->NoteFileFault(MbFileHandle);
-  return code;
-}
-
 TEngineCode TPdxBlobHandle::BlobField(int fieldNumber, TDsCustomField*& field) const {
   field = Owner->FieldByNumber(fieldNumber);
   if (!field) return ecInvalidParameter;
@@ -50,7 +45,7 @@ TEngineCode TPdxBlobHandle::GetBlobSize(const std::uint8_t* record, int fieldNum
     const std::int64_t block = GetLE32(reference) & ~0xFFu;
     const std::int64_t fileSize = MbFileHandle.Size();
     if (fileSize < 0 || block + kOwnBlockData + static_cast<std::int64_t>(length) > fileSize)
-      return MbFault(ecCannotReadFile);
+      return ecCannotReadFile;
   }
   size = length;
   return ecOk;
@@ -86,13 +81,13 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
   if (index != kOwnBlockIndex) {
     std::uint8_t entry[kEntrySize];
     if (!MbFileHandle.Seek(block + kEntryTable + kEntrySize * static_cast<std::int64_t>(index)))
-      return MbFault(ecCannotSeekFile);
-    if (MbFileHandle.Read(entry, sizeof entry) != kEntrySize) return MbFault(ecCannotReadFile);
+      return ecCannotSeekFile;
+    if (MbFileHandle.Read(entry, sizeof entry) != kEntrySize) return ecCannotReadFile;
     start = block + 16 * static_cast<std::int64_t>(entry[0]) + offset;
   }
-  if (!MbFileHandle.Seek(start)) return MbFault(ecCannotSeekFile);
+  if (!MbFileHandle.Seek(start)) return ecCannotSeekFile;
   const std::int64_t got = MbFileHandle.Read(out, count);
-  if (got < 0) return MbFault(ecCannotReadFile);
+  if (got < 0) return ecCannotReadFile;
   bytesRead = static_cast<std::uint32_t>(got);
   if (translate) Owner->FromFileCharset(out, bytesRead);
   return ecOk;

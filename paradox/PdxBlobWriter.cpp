@@ -31,9 +31,7 @@ TEngineCode OpenForWriting(TPdxHandle& cursor, TDsFile*& file) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec))
     if (TEngineCode code = PdxCreateBlobFile(path)) return code;
-  if (file->Open(path, cursor.CompanionOpenMode())) return ecOk;
-  cursor.NoteFileFault(*file);
-  return ecCannotOpenFile;
+  return file->Open(path, cursor.CompanionOpenMode()) ? ecOk : ecCannotOpenFile;
 }
 
 // Appends a block of its own holding the value and answers its locator.

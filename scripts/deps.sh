@@ -8,10 +8,10 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config
-  libicu-dev qt6-base-dev libgif-dev libcli11-dev
+  libicu-dev qt6-base-dev libgif-dev libcli11-dev libsqlite3-dev
   fonts-dejavu-core fonts-liberation2
 )
-test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev libbenchmark-dev)
+test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev sqlite3)
 look_packages=(xvfb xauth imagemagick xdotool)
 
 packages=("${run_packages[@]}")

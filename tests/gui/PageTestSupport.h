@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/PurchaseText.h"
+#include "app/PurchaseText.h"
 
 class QTextDocument;
 class TRichEdit;

@@ -7,12 +7,23 @@
 #include "engine/Win1251.h"
 #include "paradox/DsPdxApi.h"
 #include "tools/pdxtool/Base64.h"
+#include "tools/pdxtool/ValueText.h"
 
 TBlobPieces::TBlobPieces(TPdxHandle* cursor) : cursor_(cursor), buffer_(kPieceSize) {}
 
-void TBlobPieces::Select(const std::uint8_t* record, int fieldNumber, TForm form) {
+void TBlobPieces::SelectText(const std::uint8_t* record, int fieldNumber) {
   record_ = record;
   fieldNumber_ = fieldNumber;
+  skip_ = 0;
+  isText_ = true;
+}
+
+void TBlobPieces::SelectBinary(const std::uint8_t* record, int fieldNumber, TBinaryForm form,
+                               std::uint32_t skip) {
+  record_ = record;
+  fieldNumber_ = fieldNumber;
+  skip_ = skip;
+  isText_ = false;
   form_ = form;
 }
 
@@ -20,7 +31,7 @@ TEngineCode TBlobPieces::Deliver(TPieceSink& sink) {
   TBase64Encoder base64;
   std::uint32_t size = 0;
   if (TEngineCode rc = PdxGetBlobSize(cursor_, record_, fieldNumber_, size)) return rc;
-  for (std::uint32_t offset = 0; offset < size;) {
+  for (std::uint32_t offset = skip_; offset < size;) {
     std::uint32_t got = 0;
     const std::uint32_t want = std::min(kPieceSize, size - offset);
     if (TEngineCode rc =
@@ -30,15 +41,21 @@ TEngineCode TBlobPieces::Deliver(TPieceSink& sink) {
     // A blob file that ends before the blob does must not stall the walk.
     if (got == 0 || got > want) return ecCannotReadFile;
     offset += got;
+    const std::string_view bytes(reinterpret_cast<const char*>(buffer_.data()), got);
     text_.clear();
-    if (form_ == TForm::Text) {
-      text_ = Win1251ToUtf8(std::string_view(reinterpret_cast<const char*>(buffer_.data()), got));
-    } else {
+    if (isText_) {
+      text_ = Win1251ToUtf8(bytes);
+    } else if (form_ == TBinaryForm::Base64) {
       base64.Update(buffer_.data(), got, text_);
+    } else if (form_ == TBinaryForm::Hex) {
+      text_ = HexText(buffer_.data(), got);
+    } else {
+      sink.Put(bytes);
+      continue;
     }
     sink.Put(text_);
   }
-  if (form_ == TForm::Base64) {
+  if (!isText_ && form_ == TBinaryForm::Base64) {
     text_.clear();
     base64.Finish(text_);
     sink.Put(text_);

@@ -1,6 +1,6 @@
 // A blob field of the current record read from the table in pieces of fixed size: memo text
-// (translated from the table's code page by the engine, then to UTF-8) or binary contents as
-// base64.
+// (translated from the table's code page by the engine, then to UTF-8) or binary contents in
+// one of the writers' binary forms.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,16 @@ class TPdxHandle;
 
 class TBlobPieces final : public TTextPieces {
  public:
-  enum class TForm { Text, Base64 };
-
   explicit TBlobPieces(TPdxHandle* cursor);
 
-  // Selects the blob that Deliver reads next.
-  void Select(const std::uint8_t* record, int fieldNumber, TForm form);
+  // Selects the blob that Deliver reads next: a memo's text, or a binary blob in `form` from
+  // byte `skip` on.
+  void SelectText(const std::uint8_t* record, int fieldNumber);
+  void SelectBinary(const std::uint8_t* record, int fieldNumber, TBinaryForm form,
+                    std::uint32_t skip = 0);
 
   TEngineCode Deliver(TPieceSink& sink) override;
-  bool IsPlain() const override { return form_ == TForm::Base64; }
+  bool IsPlain() const override { return !isText_ && form_ != TBinaryForm::Raw; }
 
  private:
   static constexpr std::uint32_t kPieceSize = 3 * 16384;  // whole base64 groups
@@ -29,7 +30,9 @@ class TBlobPieces final : public TTextPieces {
   TPdxHandle* cursor_;
   const std::uint8_t* record_ = nullptr;
   int fieldNumber_ = 0;
-  TForm form_ = TForm::Text;
+  std::uint32_t skip_ = 0;
+  bool isText_ = true;
+  TBinaryForm form_ = TBinaryForm::Base64;
   std::vector<std::uint8_t> buffer_;
   std::string text_;
 };

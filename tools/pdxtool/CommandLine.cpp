@@ -1,7 +1,9 @@
 #include "tools/pdxtool/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <sstream>
+#include <string_view>
 
 #include "paradox/DsCP.h"
 
@@ -55,11 +57,27 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value,
       ->check(CLI::IsMember(names).description(""));
 }
 
-void AddFormat(CLI::App& command, TCommandLine& line) {
+void AddImportFormat(CLI::App& command, TCommandLine& line) {
   AddChoice<TDumpFormat>(command, "-f,--format", line.Format,
                          {{"jsonl", TDumpFormat::JsonLines}, {"csv", TDumpFormat::Csv}},
-                         "jsonl: one JSON object per record (the default); csv: RFC 4180 with "
-                         "a header row");
+                         "jsonl: one JSON object per record, or one JSON array of them (the "
+                         "default); csv: RFC 4180 with a header row");
+}
+
+void AddDialect(CLI::App& command, const std::string& name, TCommandLine& line) {
+  AddChoice<TSqlChoice>(command, name, line.Dialect,
+                        {{"sqlite", TSqlChoice::Sqlite}, {"postgres", TSqlChoice::Postgres}},
+                        "the SQL dialect (default sqlite)");
+}
+
+// A single character that no value text of the formats needs unquoted.
+std::string CheckDelimiter(const std::string& text) {
+  if (text.size() != 1 || std::isalnum(static_cast<unsigned char>(text[0])) ||
+      std::string_view("\"\r\n+/=.-").find(text[0]) != std::string_view::npos) {
+    return "the delimiter must be one character other than a letter, a digit or one of "
+           "\"+/=.- and not a quote or line end";
+  }
+  return {};
 }
 
 void AddFilter(CLI::App& command, TCommandLine& line, bool required) {
@@ -85,9 +103,35 @@ void AddInfo(CLI::App& command, TCommandLine& line) {
 }
 
 void AddDump(CLI::App& command, TCommandLine& line) {
-  AddFormat(command, line);
+  AddChoice<TDumpFormat>(
+      command, "-f,--format", line.Format,
+      {{"jsonl", TDumpFormat::JsonLines},
+       {"json", TDumpFormat::Json},
+       {"csv", TDumpFormat::Csv},
+       {"tsv", TDumpFormat::Tsv},
+       {"sql", TDumpFormat::Sql}},
+      "jsonl: one JSON object per record (the default); json: one JSON array; csv: RFC 4180 "
+      "with a header row; tsv: tab-separated; sql: INSERT statements");
+  AddDialect(command, "--dialect", line);
   AddCodePage(command, line);
   AddFilter(command, line, /*required=*/false);
+  command.add_option("-F,--fields", line.FieldList, "only these fields, in this order")
+      ->type_name("A,B,...");
+  command.add_option("-n,--limit", line.Limit, "at most N records")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  command.add_option("-d,--delimiter", line.Delimiter, "csv: the field delimiter (default ,)")
+      ->type_name("C")
+      ->check(CLI::Validator(CheckDelimiter, "", "delimiter"));
+  AddFlag(command, "--no-header", line.NoHeader, "csv and tsv: no row of field names");
+  AddFlag(command, "--bom", line.Bom, "csv: a UTF-8 byte order mark first");
+  command.add_option("--null", line.NullText, "csv and tsv: the text of a blank value")
+      ->type_name("TEXT");
+  command
+      .add_option("--blob-dir", line.BlobDir,
+                  "write each memo and blob to a file of its own in DIR, the output naming it")
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory);
   AddFile(command, line);
 }
 
@@ -117,8 +161,10 @@ void AddCreate(CLI::App& command, TCommandLine& line) {
 }
 
 void AddImport(CLI::App& command, TCommandLine& line) {
-  AddFormat(command, line);
+  AddImportFormat(command, line);
   AddCodePage(command, line);
+  AddFlag(command, "--print-ids", line.PrintIds,
+          "print the autoincrement value of each record appended, a line each");
   AddFile(command, line);
 }
 
@@ -126,6 +172,54 @@ void AddDelete(CLI::App& command, TCommandLine& line) {
   AddCodePage(command, line);
   AddFilter(command, line, /*required=*/true);
   AddFile(command, line);
+}
+
+void AddUpdate(CLI::App& command, TCommandLine& line) {
+  AddCodePage(command, line);
+  AddFilter(command, line, /*required=*/true);
+  command
+      .add_option("-s,--set", line.Assignments,
+                  "give FIELD the VALUE (in dump's texts; empty for blank); repeatable")
+      ->type_name("FIELD=VALUE")
+      ->required()
+      ->allow_extra_args(false)
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            const auto eq = text.find('=');
+            return eq == std::string::npos || eq == 0 ? "not FIELD=VALUE: '" + text + "'"
+                                                      : std::string();
+          },
+          "", "assignment"));
+  AddFile(command, line);
+}
+
+void AddSchema(CLI::App& command, TCommandLine& line) {
+  AddDialect(command, "--sql", line);
+  AddCodePage(command, line);
+  AddFile(command, line);
+}
+
+void AddExportSqlite(CLI::App& command, TCommandLine& line) {
+  AddCodePage(command, line);
+  command.add_option("OUT", line.File, "the SQLite database, created when missing")
+      ->type_name("")
+      ->required();
+  command.add_option("TABLE", line.Sources, "a table, or a folder for every table in it")
+      ->type_name("")
+      ->required();
+}
+
+void AddTables(CLI::App& command, TCommandLine& line) {
+  AddFlag(command, "-j,--json", line.Json, "the list as one JSON array");
+  AddCodePage(command, line);
+  command.add_option("DIR", line.File, "the folder")->type_name("")->required();
+}
+
+void AddCheck(CLI::App& command, TCommandLine& line) {
+  AddCodePage(command, line);
+  command.add_option("TABLE", line.Sources, "a table, or a folder for every table in it")
+      ->type_name("")
+      ->required();
 }
 
 struct TCommandEntry {
@@ -147,6 +241,15 @@ constexpr TCommandEntry kCommands[] = {
      "append the records read from standard input, in dump's formats", AddImport},
     {TCommand::Delete, "delete", "delete the records the filter accepts and print how many",
      AddDelete},
+    {TCommand::Update, "update",
+     "set fields of the records the filter accepts, in their places, and print how many",
+     AddUpdate},
+    {TCommand::Schema, "schema", "print the table's CREATE TABLE statement", AddSchema},
+    {TCommand::ExportSqlite, "export-sqlite", "copy tables into one SQLite database",
+     AddExportSqlite},
+    {TCommand::Tables, "tables", "list the tables of a folder", AddTables},
+    {TCommand::Check, "check", "report what is wrong with tables, a line per problem",
+     AddCheck},
 };
 
 // The command given, or none before one is recognised.

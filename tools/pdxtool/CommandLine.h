@@ -5,12 +5,27 @@
 #include <string>
 #include <vector>
 
-enum class TCommand { Info, Dump, Count, Create, Import, Delete };
-enum class TDumpFormat { JsonLines, Csv };
+enum class TCommand {
+  Info,
+  Dump,
+  Count,
+  Create,
+  Import,
+  Delete,
+  Update,
+  Schema,
+  ExportSqlite,
+  Tables,
+  Check
+};
+enum class TDumpFormat { JsonLines, Json, Csv, Tsv, Sql };
+enum class TSqlChoice { Sqlite, Postgres };
 
 struct TCommandLine {
   TCommand Command = TCommand::Info;
-  std::string File;
+  std::string File;  // the table; export-sqlite: the database; tables: the folder
+  // export-sqlite and check: the tables, folders standing for the tables in them.
+  std::vector<std::string> Sources;
   bool Json = false;                            // info --json
   TDumpFormat Format = TDumpFormat::JsonLines;  // dump and import
   std::string CodePage = "auto";                // a CP_TYPE member name or "auto"
@@ -25,6 +40,20 @@ struct TCommandLine {
   int BlockSize = 2;
   bool Force = false;
   std::vector<std::string> Fields;
+  // dump: the fields to write (UTF-8 names, comma-separated), at most Limit records (-1: all),
+  // the SQL dialect, CSV's shape, and the folder that blobs are written to as files.
+  std::string FieldList;
+  long long Limit = -1;
+  TSqlChoice Dialect = TSqlChoice::Sqlite;  // also schema's --sql
+  std::string Delimiter = ",";
+  bool NoHeader = false;
+  bool Bom = false;
+  std::string NullText;
+  std::string BlobDir;
+  // import: print each appended record's autoincrement value.
+  bool PrintIds = false;
+  // update: FIELD=VALUE assignments as given (UTF-8).
+  std::vector<std::string> Assignments;
 };
 
 // What reading the command line gives: a command to run, or the status to exit with at once

@@ -1,28 +1,13 @@
 #include "tools/pdxtool/CsvWriter.h"
 
-namespace {
-
-bool NeedsQuotes(std::string_view text) {
-  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+bool TCsvWriter::NeedsQuotes(std::string_view text) const {
+  const char special[] = {options_.Delimiter, '"', '\r', '\n'};
+  return text.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos;
 }
-
-// Writes a quoted field's content, doubling its quotes.
-void PutQuotedContent(TOutput& out, std::string_view text) {
-  for (std::size_t start = 0;;) {
-    const std::size_t quote = text.find('"', start);
-    if (quote == std::string_view::npos) {
-      out.Put(text.substr(start));
-      return;
-    }
-    out.Put(text.substr(start, quote + 1 - start));
-    out.Put('"');
-    start = quote + 1;
-  }
-}
-
-}  // namespace
 
 void TCsvWriter::BeginTable(const std::vector<std::string>& names) {
+  if (options_.Bom) out_.Put("\xEF\xBB\xBF");
+  if (!options_.Header) return;
   BeginRecord();
   for (const auto& name : names) String(name);
   EndRecord();
@@ -33,7 +18,7 @@ void TCsvWriter::BeginRecord() {
 }
 
 void TCsvWriter::Separator() {
-  if (!first_) out_.Put(',');
+  if (!first_) out_.Put(options_.Delimiter);
   first_ = false;
 }
 
@@ -43,12 +28,13 @@ void TCsvWriter::Cell(std::string_view text) {
     return;
   }
   out_.Put('"');
-  PutQuotedContent(out_, text);
+  PutDoublingQuotes(out_, text, '"');
   out_.Put('"');
 }
 
 void TCsvWriter::Null() {
   Separator();
+  Cell(options_.NullText);
 }
 
 void TCsvWriter::Literal(std::string_view text) {
@@ -68,16 +54,17 @@ TEngineCode TCsvWriter::String(TTextPieces& text) {
   bool quote = false;
   if (!text.IsPlain()) {
     struct Scanner final : TPieceSink {
+      const TCsvWriter& owner;
       std::string& kept;
       bool found = false;
       bool whole = true;
-      explicit Scanner(std::string& k) : kept(k) {}
+      Scanner(const TCsvWriter& o, std::string& k) : owner(o), kept(k) {}
       void Put(std::string_view piece) override {
-        found = found || NeedsQuotes(piece);
+        found = found || owner.NeedsQuotes(piece);
         whole = whole && kept.size() + piece.size() <= kKeptSize;
         if (whole) kept.append(piece);
       }
-    } scanner(kept_);
+    } scanner(*this, kept_);
     kept_.clear();
     if (TEngineCode rc = text.Deliver(scanner)) return rc;
     if (scanner.whole) {
@@ -92,7 +79,7 @@ TEngineCode TCsvWriter::String(TTextPieces& text) {
     Writer(TOutput& o, bool q) : out(o), quote(q) {}
     void Put(std::string_view piece) override {
       if (quote) {
-        PutQuotedContent(out, piece);
+        PutDoublingQuotes(out, piece, '"');
       } else {
         out.Put(piece);
       }

@@ -1,5 +1,5 @@
 // Records as CSV (RFC 4180): a header row of field names, then one row per record, CRLF line
-// ends; a field is quoted, with quotes doubled, when it holds a comma, quote, CR or LF.
+// ends; a field is quoted, with quotes doubled, when it holds the delimiter, a quote, CR or LF.
 #pragma once
 
 #include <string>
@@ -7,9 +7,17 @@
 
 #include "tools/pdxtool/RecordWriter.h"
 
-class TCsvWriter : public TRecordWriter {
+struct TCsvOptions {
+  char Delimiter = ',';
+  bool Header = true;    // the row of field names first
+  bool Bom = false;      // a UTF-8 byte order mark first, for spreadsheets that want one
+  std::string NullText;  // what a blank value is written as
+};
+
+class TCsvWriter : public TTextWriter {
  public:
-  using TRecordWriter::TRecordWriter;
+  explicit TCsvWriter(TOutput& out, TCsvOptions options = {})
+      : TTextWriter(out), options_(std::move(options)) {}
 
   void BeginTable(const std::vector<std::string>& names) override;
   void BeginRecord() override;
@@ -22,8 +30,10 @@ class TCsvWriter : public TRecordWriter {
  private:
   void Separator();
   void Cell(std::string_view text);
+  bool NeedsQuotes(std::string_view text) const;
 
   static constexpr std::size_t kKeptSize = 1 << 16;
+  TCsvOptions options_;
   bool first_ = true;
   std::string kept_;  // a piecewise text looked through whole, when it is short enough
 };

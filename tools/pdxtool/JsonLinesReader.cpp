@@ -221,6 +221,79 @@ class TJsonLine {
 }  // namespace
 
 bool TJsonLinesReader::Next(TInputRecord& record, std::string& problem) {
+  if (shape_ == TShape::Unknown) {
+    // Leading white space is passed over, its lines counted; a line's leading white space
+    // means nothing to the line reader either.
+    while (in_.peek() != std::char_traits<char>::eof() && IsSpace(static_cast<char>(in_.peek())))
+      line_ += in_.get() == '\n';
+    shape_ = in_.peek() == '[' ? TShape::Array : TShape::Lines;
+    if (shape_ == TShape::Array) in_.get();
+  }
+  return shape_ == TShape::Lines ? NextLine(record, problem) : NextElement(record, problem);
+}
+
+int TJsonLinesReader::NextNonSpace() {
+  for (int c; (c = in_.get()) != std::char_traits<char>::eof();) {
+    if (c == '\n') ++line_;
+    if (!IsSpace(static_cast<char>(c))) return c;
+  }
+  return std::char_traits<char>::eof();
+}
+
+bool TJsonLinesReader::TakeObject() {
+  text_ = "{";
+  int depth = 1;
+  bool inString = false;
+  for (int c; (c = in_.get()) != std::char_traits<char>::eof();) {
+    text_ += static_cast<char>(c);
+    if (c == '\n') ++line_;
+    if (inString) {
+      if (c == '\\') {
+        if ((c = in_.get()) == std::char_traits<char>::eof()) return false;
+        text_ += static_cast<char>(c);
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TJsonLinesReader::NextElement(TInputRecord& record, std::string& problem) {
+  if (shape_ == TShape::Ended) return false;
+  auto fail = [&](const std::string& what) {
+    problem = "line " + std::to_string(line_ + 1) + ": " + what;
+    return false;
+  };
+  int c = NextNonSpace();
+  if (c == ']') {
+    shape_ = TShape::Ended;
+    if (NextNonSpace() != std::char_traits<char>::eof()) return fail("text after the array");
+    return false;
+  }
+  if (elements_ > 0) {
+    if (c != ',') return fail("',' or ']' expected after an element of the array");
+    c = NextNonSpace();
+  }
+  if (c != '{') return fail("an object expected as an element of the array");
+  record.Line = record.NamesLine = line_ + 1;
+  if (!TakeObject()) return fail("the input ends inside an object");
+  TJsonLine parser(text_);
+  if (parser.Object(record)) {
+    ++elements_;
+    return true;
+  }
+  problem = "line " + std::to_string(record.Line) + ": " + parser.Problem;
+  return false;
+}
+
+bool TJsonLinesReader::NextLine(TInputRecord& record, std::string& problem) {
   while (std::getline(in_, text_)) {
     ++line_;
     if (text_.find_first_not_of(" \t\r") == std::string::npos) continue;

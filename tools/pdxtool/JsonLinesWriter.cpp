@@ -9,6 +9,8 @@ void TJsonLinesWriter::BeginTable(const std::vector<std::string>& names) {
 
 void TJsonLinesWriter::BeginRecord() {
   next_ = 0;
+  if (array_) out_.Put(first_ ? "[\n" : ",\n");
+  first_ = false;
   out_.Put('{');
 }
 
@@ -54,5 +56,9 @@ TEngineCode TJsonLinesWriter::String(TTextPieces& text) {
 }
 
 void TJsonLinesWriter::EndRecord() {
-  out_.Put("}\n");
+  out_.Put(array_ ? "}" : "}\n");
+}
+
+void TJsonLinesWriter::EndTable() {
+  if (array_) out_.Put(first_ ? "[]\n" : "\n]\n");
 }

@@ -1,4 +1,5 @@
-// Records as JSON Lines: one object per record, keys the field names in field order.
+// Records as JSON Lines: one object per record, keys the field names in field order; or the
+// same objects as the elements of one JSON array.
 #pragma once
 
 #include <string>
@@ -6,9 +7,9 @@
 
 #include "tools/pdxtool/RecordWriter.h"
 
-class TJsonLinesWriter : public TRecordWriter {
+class TJsonLinesWriter : public TTextWriter {
  public:
-  using TRecordWriter::TRecordWriter;
+  TJsonLinesWriter(TOutput& out, bool array = false) : TTextWriter(out), array_(array) {}
 
   void BeginTable(const std::vector<std::string>& names) override;
   void BeginRecord() override;
@@ -17,11 +18,14 @@ class TJsonLinesWriter : public TRecordWriter {
   void String(std::string_view text) override;
   TEngineCode String(TTextPieces& text) override;
   void EndRecord() override;
+  void EndTable() override;
 
  private:
   void Key();
 
   std::vector<std::string> keys_;  // each as "name": ready to write
   std::size_t next_ = 0;
+  bool array_;
+  bool first_ = true;  // no record written yet
   std::string scratch_;
 };

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/DsFile.h"
 #include "engine/DsTypes.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
@@ -15,9 +14,7 @@ class TPdxHandle;
 
 class TOpenTable {
  public:
-  // `fault` receives the file and the operating system's reason of a failure to open or read
-  // one of the table's files: at a failed open, and when the table closes.
-  explicit TOpenTable(TFileFault& fault) : fault_(fault) {}
+  TOpenTable() = default;
   ~TOpenTable();
   TOpenTable(const TOpenTable&) = delete;
   TOpenTable& operator=(const TOpenTable&) = delete;
@@ -36,6 +33,5 @@ class TOpenTable {
   TEngineCode OpenAs(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
                      bool readOnly);
 
-  TFileFault& fault_;
   TPdxHandle* cursor_ = nullptr;
 };

@@ -43,6 +43,8 @@ TEngineCode ReadRawHeader(const std::string& path, TRawHeader& header) {
   header.FileBlocks = GetLE16(&b[0x0C]);
   header.FirstBlock = GetLE16(&b[0x0E]);
   header.LastBlock = GetLE16(&b[0x10]);
+  header.FileType = b[0x04];
+  header.KeyFields = b[0x23];
   header.FileVersion = b[0x39];
   header.VersionClass = PdxVersionClass(header.FileVersion);
   if (header.VersionClass == 0) return ecInvalidDatabaseFile;

@@ -28,6 +28,8 @@ struct TRawHeader {
   std::uint16_t FileBlocks = 0;
   std::uint16_t FirstBlock = 0;
   std::uint16_t LastBlock = 0;
+  std::uint8_t FileType = 0;   // 0 a keyed table, 2 one without a key
+  std::uint8_t KeyFields = 0;  // the first KeyFields fields are the primary key
   std::vector<TRawField> Fields;
   std::string LanguageDriver;  // empty when the file names none (version classes 1 and 2)
 };

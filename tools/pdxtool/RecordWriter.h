@@ -1,7 +1,7 @@
 // The interface between walking a table and writing its records in one output format. Values
 // arrive in field order as UTF-8 texts of three kinds: null, a literal written as it is (a
-// number or a boolean), and a string, which a long value (a memo, a blob in base64) hands over
-// in pieces.
+// number or a boolean), and a string, which a long value (a memo, a blob in the writer's
+// binary form) hands over in pieces.
 #pragma once
 
 #include <string>
@@ -31,10 +31,12 @@ class TTextPieces {
   ~TTextPieces() = default;
 };
 
-// A writer of one format, putting its text to `out`.
+// How a binary blob reaches a writer: base64 text, lowercase hex text, or its own bytes.
+enum class TBinaryForm { Base64, Hex, Raw };
+
+// A writer of one format.
 class TRecordWriter {
  public:
-  explicit TRecordWriter(TOutput& out) : out_(out) {}
   virtual ~TRecordWriter() = default;
   // Called once before the first record with the field names.
   virtual void BeginTable(const std::vector<std::string>& names) = 0;
@@ -45,7 +47,15 @@ class TRecordWriter {
   // A failure of the source is answered unchanged; the record is then left unfinished.
   virtual TEngineCode String(TTextPieces& text) = 0;
   virtual void EndRecord() = 0;
-  TOutput& Output() const { return out_; }
+  // Called once after the last record of a walk that went to its end.
+  virtual void EndTable() {}
+  virtual TBinaryForm BinaryForm() const { return TBinaryForm::Base64; }
+};
+
+// A writer of a text format, putting its text to `out`.
+class TTextWriter : public TRecordWriter {
+ public:
+  explicit TTextWriter(TOutput& out) : out_(out) {}
 
  protected:
   TOutput& out_;

@@ -23,8 +23,7 @@ void RemoveIfPresent(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage,
-                                       const TPdxTableDef& def, bool force,
-                                       TFileFault& fault) {
+                                       const TPdxTableDef& def, bool force) {
   if (TEngineCode rc = CheckTableDef(def)) return EngineMessage(rc);
   const bool existed = Exists(path);
   if (existed && !force) return "the file exists; --force replaces it";
@@ -38,8 +37,7 @@ std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage
   parameters[kOpenDescriptorCodePage] = codePage;
   TPdxHandle* cursor = nullptr;
   TEngineCode rc =
-      PdxOpenTable(path, /*readOnly=*/false, /*exclusive=*/true, parameters.data(), cursor, &def,
-                   &fault);
+      PdxOpenTable(path, /*readOnly=*/false, /*exclusive=*/true, parameters.data(), cursor, &def);
   if (cursor) {
     const TEngineCode closed = PdxCloseTable(cursor);
     if (rc == ecOk) rc = closed;

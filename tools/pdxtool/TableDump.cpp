@@ -10,6 +10,7 @@
 #include "engine/Win1251.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
+#include "tools/pdxtool/BlobFiles.h"
 #include "tools/pdxtool/BlobPieces.h"
 #include "tools/pdxtool/OpenTable.h"
 #include "tools/pdxtool/ValueText.h"
@@ -75,12 +76,12 @@ TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_
       return ecOk;
     case ftMemo:
     case ftFmtMemo:
-      blob.Select(record, fieldNumber, TBlobPieces::TForm::Text);
+      blob.SelectText(record, fieldNumber);
       return writer.String(blob);
     case ftBlob:
     case ftGraphic:
     case ftParadoxOle:
-      blob.Select(record, fieldNumber, TBlobPieces::TForm::Base64);
+      blob.SelectBinary(record, fieldNumber, writer.BinaryForm());
       return writer.String(blob);
     default:  // bytes and types this engine does not know: the raw slot
       writer.String(HexText(value.data(), field.GetSize()));
@@ -90,43 +91,85 @@ TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_
 
 }  // namespace
 
-TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
-                      TRecordWriter& writer, TFileFault& fault) {
-  TOpenTable table(fault);
-  if (TEngineCode rc = table.Open(path, codePage, filter)) return rc;
-  TPdxHandle* cursor = table.Cursor();
-  auto& fields = cursor->Header->Fields;
+namespace {
 
+// The field indexes that `names` choose, every field for none.
+std::optional<std::string> ChooseColumns(TPdxHandle* cursor, const std::vector<std::string>& names,
+                                         std::vector<std::size_t>& columns) {
+  auto& fields = cursor->Header->Fields;
+  columns.clear();
+  if (names.empty()) {
+    for (std::size_t i = 0; i < fields.size(); ++i) columns.push_back(i);
+    return std::nullopt;
+  }
+  for (const auto& name : names) {
+    TDsCustomField* field = cursor->Header->FindField(Utf8ToWin1251(name));
+    if (!field) return "the table has no field '" + name + "'";
+    columns.push_back(static_cast<std::size_t>(field->FieldIndex));
+  }
+  return std::nullopt;
+}
+
+TEngineCode WriteRecords(TPdxHandle* cursor, const std::vector<std::size_t>& columns,
+                         const TDumpOptions& options, TRecordWriter& writer) {
+  auto& fields = cursor->Header->Fields;
   std::vector<std::string> names;
   std::size_t valueBytes = 32;  // the fixed decoded forms need at most 18
-  for (auto& field : fields) {
-    names.push_back(Win1251ToUtf8(field->GetName()));
-    valueBytes = std::max<std::size_t>(valueBytes, field->GetSize() + 1u);
+  for (std::size_t i : columns) {
+    names.push_back(Win1251ToUtf8(fields[i]->GetName()));
+    valueBytes = std::max<std::size_t>(valueBytes, fields[i]->GetSize() + 1u);
   }
   writer.BeginTable(names);
 
-  std::vector<std::uint8_t> record = table.RecordBuffer();
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(cursor->GetRecordSize()));
   std::vector<std::uint8_t> value(valueBytes);
   TBlobPieces blob(cursor);
-  TEngineCode rc;
-  while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
-    writer.Output().BeginRecord();
+  std::optional<TBlobFiles> blobFiles;
+  if (!options.BlobDir.empty()) blobFiles.emplace(cursor, options.BlobDir, options.TableName);
+  std::string blobPath;
+  TRecInfo info;
+  TEngineCode rc = ecOk;
+  for (std::int64_t n = 0; options.Limit < 0 || n < options.Limit; ++n) {
+    if ((rc = PdxGetNextRecord(cursor, record.data(), &info))) break;
     writer.BeginRecord();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i : columns) {
       const int fieldNumber = static_cast<int>(i) + 1;
       bool isBlank = false;
       if ((rc = PdxGetField(cursor, fieldNumber, record.data(), value.data(), isBlank))) return rc;
       if (isBlank) {
         writer.Null();
-        continue;
-      }
-      if ((rc = WriteValue(*fields[i], fieldNumber, record.data(), value, blob, writer))) {
+      } else if (blobFiles && IsBlobFieldType(BaseFieldType(fields[i]->GetFieldType()))) {
+        rc = blobFiles->Write(*fields[i], fieldNumber, record.data(), info.RecordNumber, blobPath);
+        if (rc) return rc;
+        writer.String(blobPath);
+      } else if ((rc = WriteValue(*fields[i], fieldNumber, record.data(), value, blob, writer))) {
         return rc;
       }
     }
     writer.EndRecord();
-    writer.Output().EndRecord();
   }
-  if (rc == ecEndOfFile) return ecOk;
-  return rc;
+  if (rc != ecOk && rc != ecEndOfFile) return rc;  // ecOk: the limit was reached
+  writer.EndTable();
+  return ecOk;
+}
+
+}  // namespace
+
+std::optional<std::string> DumpTable(const std::string& path, CP_TYPE codePage,
+                                     const TRecordFilter& filter, TRecordWriter& writer,
+                                     const TDumpOptions& options) {
+  TOpenTable table;
+  if (TEngineCode rc = table.Open(path, codePage, filter)) return EngineMessage(rc);
+  std::vector<std::size_t> columns;
+  if (auto problem = ChooseColumns(table.Cursor(), options.Fields, columns)) return problem;
+  if (TEngineCode rc = WriteRecords(table.Cursor(), columns, options, writer)) {
+    return EngineMessage(rc);
+  }
+  return std::nullopt;
+}
+
+TEngineCode DumpRecords(TPdxHandle* cursor, TRecordWriter& writer) {
+  std::vector<std::size_t> columns;
+  ChooseColumns(cursor, {}, columns);
+  return WriteRecords(cursor, columns, {}, writer);
 }

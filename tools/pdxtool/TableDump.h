@@ -2,14 +2,29 @@
 // record image at a time.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/DsTypes.h"
-#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
 #include "tools/pdxtool/RecordWriter.h"
 
-// Answers 0 or the engine code that stopped the walk.
-TEngineCode DumpTable(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
-                      TRecordWriter& writer, TFileFault& fault);
+class TPdxHandle;
+
+struct TDumpOptions {
+  std::vector<std::string> Fields;  // UTF-8 names of the fields to write, in this order; all
+  std::int64_t Limit = -1;          // at most this many records; -1 for all
+  std::string BlobDir;              // when set, blobs go to files there (see BlobFiles.h)
+  std::string TableName;            // names the blob files
+};
+
+// Answers none, or the message that stopped the walk: an engine message, or a field named in
+// the options that the table lacks.
+std::optional<std::string> DumpTable(const std::string& path, CP_TYPE codePage,
+                                     const TRecordFilter& filter, TRecordWriter& writer,
+                                     const TDumpOptions& options = {});
+// Every field of every record over a table already open, from the cursor's position on.
+TEngineCode DumpRecords(TPdxHandle* cursor, TRecordWriter& writer);

@@ -81,6 +81,22 @@ class TImporter {
     return std::nullopt;
   }
 
+  // The first autoincrement field, or null.
+  TDsCustomField* AutoIncField() const {
+    for (auto& field : cursor_->Header->Fields) {
+      if (BaseFieldType(field->GetFieldType()) == ftAutoInc) return field.get();
+    }
+    return nullptr;
+  }
+
+  // The value that field holds in the record last appended.
+  std::int32_t AppendedId(TDsCustomField& field) const {
+    std::int32_t id = 0;
+    bool blank = false;
+    field.GetData(record_.data(), &id, blank);
+    return id;
+  }
+
  private:
   TProblem LineProblem(const std::string& text) const {
     return "line " + std::to_string(line_) + ": " + text;
@@ -134,17 +150,19 @@ class TImporter {
 }  // namespace
 
 std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
-                                         TRecordReader& reader,
-                                         TFileFault& fault) {
-  TOpenTable table(fault);
+                                         TRecordReader& reader, TOutput* ids) {
+  TOpenTable table;
   if (TEngineCode rc = table.OpenForWriting(path, codePage)) return EngineMessage(rc);
   TImporter importer(table);
+  TDsCustomField* idField = ids ? importer.AutoIncField() : nullptr;
+  if (ids && !idField) return "the table has no autoincrement field whose values to print";
   TProgress progress("pdxtool: " + path + ": ", "records imported");
   TInputRecord input;
   std::string problem;
   std::int64_t count = 0;
   while (reader.Next(input, problem)) {
     if (auto failure = importer.Append(input)) return failure;
+    if (idField) ids->Put(std::to_string(importer.AppendedId(*idField)) + "\n");
     progress.Update(++count);
   }
   if (!problem.empty()) return problem;

@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
+#include "tools/pdxtool/Output.h"
 #include "tools/pdxtool/RecordReader.h"
 
 // Answers none, or the message to report: an engine message, or "line N: field 'X': reason".
-// On a terminal the count of records imported shows on standard error as it grows.
+// On a terminal the count of records imported shows on standard error as it grows. With `ids`,
+// the autoincrement value of each record appended is written there, a line each (a table
+// without an autoincrement field is refused before anything is read).
 std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
-                                         TRecordReader& reader,
-                                         TFileFault& fault);
+                                         TRecordReader& reader, TOutput* ids = nullptr);

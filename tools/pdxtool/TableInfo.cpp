@@ -9,6 +9,7 @@
 #include "tools/pdxtool/OpenTable.h"
 #include "tools/pdxtool/RawHeader.h"
 #include "tools/pdxtool/TableDefinition.h"
+#include "tools/pdxtool/TableText.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ struct TInfo {
   std::string Driver;              // UTF-8
   bool Encrypted = false;
 };
-
-// A text stored in the table's code page, as UTF-8.
-std::string FromTable(const std::string& stored, CP_TYPE codePage) {
-  std::string text = stored;
-  const std::uint8_t* table = FromFileTable(codePage);
-  for (char& c : text) c = static_cast<char>(table[static_cast<std::uint8_t>(c)]);
-  return Win1251ToUtf8(text);
-}
 
 // Characters of a UTF-8 text, for lining up columns.
 std::size_t Width(const std::string& utf8) {
@@ -100,19 +93,18 @@ void PutJson(const std::string& path, const TInfo& info, TOutput& out) {
 
 }  // namespace
 
-TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out,
-                          TFileFault& fault) {
+TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out) {
   TInfo info;
   {
     // The engine decides whether the file is a table it can read; a table it refuses only for
     // its password is still shown.
-    TOpenTable table(fault);
+    TOpenTable table;
     const TEngineCode rc = table.Open(path, codePage);
     if (rc != ecOk && rc != ecTableCrypted) return rc;
     info.Encrypted = rc == ecTableCrypted;
   }
   if (TEngineCode rc = ReadRawHeader(path, info.Header)) return rc;
-  for (const auto& f : info.Header.Fields) info.Names.push_back(FromTable(f.Name, codePage));
+  for (const auto& f : info.Header.Fields) info.Names.push_back(FromTableText(f.Name, codePage));
   // The driver name is plain ASCII in every driver list; it is shown as stored.
   info.Driver = Win1251ToUtf8(info.Header.LanguageDriver);
   if (json) {

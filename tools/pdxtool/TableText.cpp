@@ -17,3 +17,10 @@ std::optional<std::string> ToTableText(std::string_view utf8, CP_TYPE codePage, 
   }
   return std::nullopt;
 }
+
+std::string FromTableText(const std::string& stored, CP_TYPE codePage) {
+  std::string text = stored;
+  const std::uint8_t* table = FromFileTable(codePage);
+  for (char& c : text) c = static_cast<char>(table[static_cast<std::uint8_t>(c)]);
+  return Win1251ToUtf8(text);
+}

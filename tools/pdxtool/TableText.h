@@ -12,3 +12,5 @@
 // Converts `utf8` to Windows-1251 into `text`. Answers none, or why the text cannot be stored
 // in a table of `codePage`: a character that Windows-1251 or the code page lacks.
 std::optional<std::string> ToTableText(std::string_view utf8, CP_TYPE codePage, std::string& text);
+// A text stored in the table's code page (a field name in its header), as UTF-8.
+std::string FromTableText(const std::string& stored, CP_TYPE codePage);

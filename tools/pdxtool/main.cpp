@@ -16,14 +16,23 @@
 #include "tools/pdxtool/CsvWriter.h"
 #include "tools/pdxtool/JsonLinesReader.h"
 #include "tools/pdxtool/JsonLinesWriter.h"
+#include "tools/pdxtool/OpenTable.h"
 #include "tools/pdxtool/Output.h"
+#include "tools/pdxtool/SqlSchema.h"
+#include "tools/pdxtool/SqlWriter.h"
+#include "tools/pdxtool/SqliteExport.h"
+#include "tools/pdxtool/TableCheck.h"
 #include "tools/pdxtool/TableCount.h"
 #include "tools/pdxtool/TableCreate.h"
 #include "tools/pdxtool/TableDefinition.h"
 #include "tools/pdxtool/TableDelete.h"
 #include "tools/pdxtool/TableDump.h"
+#include "tools/pdxtool/TableFiles.h"
 #include "tools/pdxtool/TableImport.h"
 #include "tools/pdxtool/TableInfo.h"
+#include "tools/pdxtool/TableList.h"
+#include "tools/pdxtool/TableUpdate.h"
+#include "tools/pdxtool/TsvWriter.h"
 
 namespace {
 
@@ -46,17 +55,17 @@ TRecordFilter FilterOf(const TCommandLine& line) {
   return filter;
 }
 
-TOutcome Create(const TCommandLine& line, TFileFault& fault) {
+TOutcome Create(const TCommandLine& line) {
   // A new table names the driver it is given; auto, with no table to ask, is the default one.
   const CP_TYPE codePage = FindCodePageByName(line.CodePage).value_or(ascii_ANSI);
   TPdxTableDef def;
   if (auto problem = BuildTableDef(line.Fields, line.Level, line.BlockSize, codePage, def)) {
     return problem;
   }
-  return CreateTable(line.File, codePage, def, line.Force, fault);
+  return CreateTable(line.File, codePage, def, line.Force);
 }
 
-TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TFileFault& fault) {
+TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
   std::ios::sync_with_stdio(false);
   std::unique_ptr<TRecordReader> reader;
   if (line.Format == TDumpFormat::Csv) {
@@ -64,20 +73,111 @@ TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TFileFault& fault) {
   } else {
     reader = std::make_unique<TJsonLinesReader>(std::cin);
   }
-  return ImportRecords(line.File, codePage, *reader, fault);
+  return ImportRecords(line.File, codePage, *reader, line.PrintIds ? &out : nullptr);
 }
 
-// Runs the command; `fault` receives the file and the reason of a failure to open or read one of
-// the table's files.
-TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
-  if (line.Command == TCommand::Create) return Create(line, fault);
+TSqlDialect DialectOf(const TCommandLine& line) {
+  return line.Dialect == TSqlChoice::Postgres ? TSqlDialect::Postgres : TSqlDialect::Sqlite;
+}
+
+// The comma-separated names of --fields.
+std::vector<std::string> FieldNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; !list.empty();) {
+    const std::size_t comma = list.find(',', start);
+    names.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return names;
+}
+
+TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
+  TDumpOptions options;
+  options.Fields = FieldNames(line.FieldList);
+  options.Limit = line.Limit;
+  options.BlobDir = line.BlobDir;
+  options.TableName = SqlTableName(line.File);
+  std::unique_ptr<TRecordWriter> writer;
+  switch (line.Format) {
+    case TDumpFormat::Csv: {
+      TCsvOptions csv;
+      csv.Delimiter = line.Delimiter[0];
+      csv.Header = !line.NoHeader;
+      csv.Bom = line.Bom;
+      csv.NullText = line.NullText;
+      writer = std::make_unique<TCsvWriter>(out, csv);
+      break;
+    }
+    case TDumpFormat::Tsv:
+      writer = std::make_unique<TTsvWriter>(out, !line.NoHeader, line.NullText);
+      break;
+    case TDumpFormat::Sql: {
+      // The writer needs the table's columns before the walk; the dump opens it again.
+      TOpenTable table;
+      if (TEngineCode rc = table.Open(line.File, codePage)) return EngineMessage(rc);
+      writer = std::make_unique<TSqlWriter>(out, SqlTableOf(table.Cursor(), options.TableName),
+                                            DialectOf(line));
+      break;
+    }
+    default:
+      writer = std::make_unique<TJsonLinesWriter>(out, line.Format == TDumpFormat::Json);
+      break;
+  }
+  return DumpTable(line.File, codePage, FilterOf(line), *writer, options);
+}
+
+TOutcome Schema(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
+  TOpenTable table;
+  if (TEngineCode rc = table.Open(line.File, codePage)) return EngineMessage(rc);
+  out.Put(CreateTableSql(SqlTableOf(table.Cursor(), SqlTableName(line.File)), DialectOf(line)));
+  return std::nullopt;
+}
+
+// Commands over many tables report each table's fault on its own line and go on; they fail as
+// a whole when any table did.
+int ReportEach(int problems) {
+  return problems == 0 ? 0 : kExitFailure;
+}
+
+int ExportSqlite(const TCommandLine& line) {
+  const int failed =
+      ExportToSqlite(line.File, ExpandTables(line.Sources), line.CodePage,
+                     [](const std::string& file, const std::string& message) {
+                       std::fprintf(stderr, "pdxtool: %s: %s\n", file.c_str(), message.c_str());
+                     });
+  return ReportEach(failed);
+}
+
+int Check(const TCommandLine& line, TOutput& out) {
+  int problems = 0;
+  for (const auto& table : ExpandTables(line.Sources)) {
+    problems +=
+        CheckTable(table, line.CodePage, [&](const std::string& place, const std::string& message) {
+          out.Put(table + ": " + place + ": " + message + "\n");
+        });
+  }
+  return ReportEach(problems);
+}
+
+TOutcome Update(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
+  std::vector<TAssignment> assignments;
+  for (const auto& text : line.Assignments) assignments.push_back(*ParseAssignment(text));
+  std::int64_t count = 0;
+  auto outcome = UpdateRecords(line.File, codePage, FilterOf(line), assignments, count);
+  if (!outcome) out.Put(std::to_string(count) + "\n");
+  return outcome;
+}
+
+TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
+  if (line.Command == TCommand::Create) return Create(line);
   const CP_TYPE codePage = ChooseCodePage(line.CodePage, line.File);
   switch (line.Command) {
     case TCommand::Info:
-      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out, fault));
+      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out));
     case TCommand::Count: {
       std::int64_t count = 0;
-      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count, fault);
+      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count);
       if (rc == ecOk) out.Put(std::to_string(count) + "\n");
       return FromCode(rc);
     }
@@ -87,7 +187,7 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
       std::int64_t count = 0;
       TEngineCode rc = ecOk;
       try {
-        rc = DeleteRecords(line.File, codePage, FilterOf(line), count, fault);
+        rc = DeleteRecords(line.File, codePage, FilterOf(line), count);
       } catch (const Exception&) {
         if (count > 0) out.Put(std::to_string(count) + "\n");
         throw;
@@ -96,26 +196,21 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
       return FromCode(rc);
     }
     case TCommand::Import:
-      return Import(line, codePage, fault);
-    default: {
-      std::unique_ptr<TRecordWriter> writer;
-      if (line.Format == TDumpFormat::Csv) {
-        writer = std::make_unique<TCsvWriter>(out);
-      } else {
-        writer = std::make_unique<TJsonLinesWriter>(out);
-      }
-      return FromCode(DumpTable(line.File, codePage, FilterOf(line), *writer, fault));
-    }
+      return Import(line, codePage, out);
+    case TCommand::Update:
+      return Update(line, codePage, out);
+    case TCommand::Schema:
+      return Schema(line, codePage, out);
+    case TCommand::Tables:
+      if (!ListTables(line.File, line.CodePage, line.Json, out)) return "not a folder";
+      return std::nullopt;
+    default:
+      return Dump(line, codePage, out);
   }
 }
 
-// "pdxtool: FILE: MESSAGE[: REASON]", FILE being the file the failure is about (the table's
-// ".mb", say) or else the table, REASON the operating system's.
-int Fail(const std::string& table, const std::string& message, const TFileFault& fault) {
-  const std::string& file = fault.Path.empty() ? table : fault.Path;
-  std::string text = "pdxtool: " + file + ": " + message;
-  if (fault.OsError != 0) text += ": " + OsErrorText(fault.OsError);
-  std::fprintf(stderr, "%s\n", text.c_str());
+int Fail(const std::string& file, const std::string& message) {
+  std::fprintf(stderr, "pdxtool: %s: %s\n", file.c_str(), message.c_str());
   return kExitFailure;
 }
 
@@ -131,21 +226,22 @@ int main(int argc, char** argv) {
   const auto& line = parsed.Line;
 
   TOutput out(stdout);
+  if (line->Command == TCommand::ExportSqlite) return ExportSqlite(*line);
+  if (line->Command == TCommand::Check) {
+    const int status = Check(*line, out);
+    return out.Flush() ? status : Fail("standard output", EngineMessage(ecCannotWriteFile));
+  }
   TOutcome outcome;
-  TFileFault fault;
   try {
-    outcome = RunCommand(*line, out, fault);
+    outcome = RunCommand(*line, out);
   } catch (const Exception& e) {
     // The engine's named exceptions: an invalid filter expression, a floating-point fault
     // while a filter is evaluated.
-    out.DropRecord();
     out.Flush();
-    return Fail(line->File, e.what(), fault);
+    return Fail(line->File, e.what());
   }
-  // What was written so far goes out before the message, but nothing of a record the failure
-  // cut short; a failed write is a failure too.
-  if (outcome) out.DropRecord();
+  // What was written so far goes out before the message; a failed write is a failure too.
   if (!out.Flush() && !outcome) outcome = EngineMessage(ecCannotWriteFile);
-  if (outcome) return Fail(line->File, *outcome, fault);
+  if (outcome) return Fail(line->File, *outcome);
   return 0;
 }

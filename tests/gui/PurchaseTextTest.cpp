@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/PurchaseText.h"
+#include "app/PurchaseText.h"
 #include "engine/Win1251.h"
 
 namespace {

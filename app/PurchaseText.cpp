@@ -1,4 +1,4 @@
-#include "catalogue/PurchaseText.h"
+#include "app/PurchaseText.h"
 
 #include <string_view>
 

@@ -1,0 +1,95 @@
+#include "tools/pdxtool/TableUpdate.h"
+
+#include "engine/DsConsts.h"
+#include "engine/DsCustomField.h"
+#include "engine/Win1251.h"
+#include "paradox/DsPdxApi.h"
+#include "paradox/PdxHandle.h"
+#include "tools/pdxtool/FieldEncoding.h"
+#include "tools/pdxtool/OpenTable.h"
+
+namespace {
+
+struct TTarget {
+  TDsCustomField* Field;
+  TInputValue Value;
+};
+
+std::string FieldProblem(const std::string& name, const std::string& text) {
+  return "field '" + name + "': " + text;
+}
+
+// Puts every assignment into `record`; blob values go into the table's blob file.
+std::optional<std::string> Apply(TPdxHandle* cursor, const std::vector<TTarget>& targets,
+                                 std::uint8_t* record, std::string& blob) {
+  for (const TTarget& t : targets) {
+    const std::string name = Win1251ToUtf8(t.Field->GetName());
+    const int number = t.Field->FieldIndex + 1;
+    if (t.Value.Kind == TInputValue::TKind::Null) {
+      t.Field->SetData(nullptr, record);
+      continue;
+    }
+    blob.clear();
+    if (auto problem = EncodeField(cursor, *t.Field, t.Value, record, blob)) {
+      return FieldProblem(name, *problem);
+    }
+    if (IsBlobFieldType(BaseFieldType(t.Field->GetFieldType()))) {
+      const auto length = static_cast<std::uint32_t>(blob.size());
+      if (TEngineCode rc = PdxSetBlob(cursor, record, number, blob.data(), length)) {
+        return FieldProblem(name, EngineMessage(rc));
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TAssignment> ParseAssignment(const std::string& text) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return std::nullopt;
+  return TAssignment{text.substr(0, eq), text.substr(eq + 1)};
+}
+
+std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePage,
+                                         const TRecordFilter& filter,
+                                         const std::vector<TAssignment>& assignments,
+                                         std::int64_t& count) {
+  count = 0;
+  TOpenTable table;
+  if (TEngineCode rc = table.OpenForWriting(path, codePage, filter)) return EngineMessage(rc);
+  TPdxHandle* cursor = table.Cursor();
+
+  std::vector<TTarget> targets;
+  for (const TAssignment& a : assignments) {
+    TDsCustomField* field = cursor->Header->FindField(Utf8ToWin1251(a.Field));
+    if (!field) return "the table has no field '" + a.Field + "'";
+    for (const TTarget& t : targets) {
+      if (t.Field == field) return FieldProblem(a.Field, "set twice");
+    }
+    TInputValue value;
+    value.Kind = a.Value.empty() ? TInputValue::TKind::Null : TInputValue::TKind::Text;
+    value.Text = a.Value;
+    targets.push_back({field, value});
+  }
+  // Each value is tried on a scratch record first, so that a value its field refuses stops the
+  // update before any record changes. Blob values are checked without being stored.
+  std::vector<std::uint8_t> record = table.RecordBuffer();
+  PdxInitRecord(cursor, record.data());
+  std::string blob;
+  for (const TTarget& t : targets) {
+    if (t.Value.Kind == TInputValue::TKind::Null) continue;
+    if (auto problem = EncodeField(cursor, *t.Field, t.Value, record.data(), blob)) {
+      return FieldProblem(Win1251ToUtf8(t.Field->GetName()), *problem);
+    }
+  }
+
+  TEngineCode rc;
+  while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
+    if (auto problem = Apply(cursor, targets, record.data(), blob)) return problem;
+    if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
+    ++count;
+  }
+  if (rc != ecEndOfFile) return EngineMessage(rc);
+  return std::nullopt;
+}
