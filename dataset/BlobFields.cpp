@@ -21,3 +21,9 @@ void TBlobField::SetAsString(const std::string& value) {
   std::unique_ptr<TStream> stream = CheckDataSet().CreateBlobStream(this, TBlobStreamMode::bmWrite);
   stream->Write(value.data(), static_cast<std::int32_t>(value.size()));
 }
+
+void TBlobField::LoadFromStream(TStream& source) {
+  std::unique_ptr<TStream> stream = CheckDataSet().CreateBlobStream(this, TBlobStreamMode::bmWrite);
+  char piece[8192];
+  while (const std::int32_t n = source.Read(piece, sizeof piece)) stream->Write(piece, n);
+}

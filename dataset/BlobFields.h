@@ -4,6 +4,8 @@
 
 #include "dataset/Field.h"
 
+class TStream;
+
 class TBlobField : public TField {
  public:
   explicit TBlobField(TComponent* owner = nullptr, TFieldType dataType = ftBlob)
@@ -13,8 +15,10 @@ class TBlobField : public TField {
   // The whole blob; memos are Windows-1251 text.
   std::string AsString() const override;
   Variant AsVariant() const override;
-  // Replaces the blob through a writing stream.
+  // Replace the value through a writing stream; it is stored when the record is posted.
   void SetAsString(const std::string& value) override;
+  // The rest of `source`, from its position on, as the whole value.
+  void LoadFromStream(TStream& source);
 };
 
 class TMemoField : public TBlobField {

@@ -19,28 +19,50 @@ TBlobStream::TBlobStream(TField& field, TBlobStreamMode mode)
   if (record_ == nullptr) return;
   if (table_.State() == TDataSetState::dsFilter)
     DatabaseError(FormatMessage(SBlobFieldInFilter, {field_.DisplayName()}), table_.Name());
-  if (mode_ != TBlobStreamMode::bmRead) {
+  const bool writing = mode_ != TBlobStreamMode::bmRead;
+  if (writing) {
     if (field_.ReadOnly())
       DatabaseError(FormatMessage(SFieldCannotBeModified, {field_.DisplayName()}), table_.Name());
     if (table_.State() != TDataSetState::dsEdit && table_.State() != TDataSetState::dsInsert)
       DatabaseError(SNotEditing, table_.Name());
-    // The engine keeps no blob it is given.
-    DatabaseError(FormatMessage(SFieldCannotBeModified, {field_.DisplayName()}), table_.Name());
   }
+  // A field already changed keeps its value in the engine, opened when it was first written.
   if (!field_.Modified()) {
     const std::string* slot = Slot();
-    cached_ = record_ == table_.ActiveBuffer() && slot != nullptr &&
+    cached_ = !writing && record_ == table_.ActiveBuffer() && slot != nullptr &&
               (!slot->empty() || !table_.GetFieldData(fieldNo_, nullptr));
+    if (writing) EmptySlot();
     if (!cached_) {
       if (table_.State() == TDataSetState::dsBrowse) table_.GetCurrentRecord(table_.ActiveBuffer());
-      RaiseEngineError(PdxOpenBlob(table_.cursor_, record_, fieldNo_, 0));
+      RaiseEngineError(
+          PdxOpenBlob(table_.cursor_, record_, fieldNo_, static_cast<int>(mode_)));
     }
   }
   opened_ = true;
+  if (mode_ == TBlobStreamMode::bmWrite) Truncate();
 }
 
 TBlobStream::~TBlobStream() {
-  if (opened_ && !cached_ && !field_.Modified()) PdxCloseBlob(table_.cursor_, record_, fieldNo_);
+  if (!opened_) return;
+  if (modified_) field_.SetModified(true);
+  if (!field_.Modified() && !cached_) PdxCloseBlob(table_.cursor_, record_, fieldNo_);
+  if (!modified_) return;
+  try {
+    table_.DataEvent(TDataEvent::deFieldChange, reinterpret_cast<std::intptr_t>(&field_));
+  } catch (...) {
+    // A handler's failure does not stop the stream from closing.
+  }
+}
+
+void TBlobStream::EmptySlot() {
+  if (std::string* slot = Slot()) std::string().swap(*slot);
+}
+
+void TBlobStream::Truncate() {
+  RaiseEngineError(PdxTruncateBlob(table_.cursor_, record_, fieldNo_,
+                                   static_cast<std::uint32_t>(std::max(position_, 0))));
+  modified_ = true;
+  EmptySlot();
 }
 
 std::string* TBlobStream::Slot() const {
@@ -96,9 +118,16 @@ std::int32_t TBlobStream::Read(void* buffer, std::int32_t count) {
   return n;
 }
 
-std::int32_t TBlobStream::Write(const void*, std::int32_t) {
-  if (!opened_) return 0;
-  DatabaseError(FormatMessage(SFieldCannotBeModified, {field_.DisplayName()}), table_.Name());
+std::int32_t TBlobStream::Write(const void* buffer, std::int32_t count) {
+  if (!opened_ || count <= 0) return 0;
+  if (position_ < 0) RaiseEngineError(ecInvalidBlobOffset);
+  RaiseEngineError(PdxPutBlob(table_.cursor_, record_, fieldNo_,
+                              static_cast<std::uint32_t>(position_),
+                              static_cast<std::uint32_t>(count), buffer));
+  position_ += count;
+  modified_ = true;
+  EmptySlot();
+  return count;
 }
 
 std::int32_t TBlobStream::Seek(std::int32_t offset, TSeekOrigin origin) {

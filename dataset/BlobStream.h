@@ -2,8 +2,10 @@
 // in full from the active buffer is kept in the buffer's blob slot, so that a later stream
 // over the same field of the same record reads it without the engine.
 //
-// The engine only reads blobs; a stream that would write is refused rather than accepting
-// bytes that would never be stored.
+// A stream opened for writing (while the table edits or inserts) hands its bytes to the engine,
+// which keeps the value with the record buffer and stores it in the ".mb" file when the record
+// is posted; a cancelled record stores nothing. Mode bmWrite starts from an empty value,
+// bmReadWrite from the stored one.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,9 @@ class TBlobStream : public TStream {
  private:
   bool CachingAllowed() const;
   std::string* Slot() const;
+  void EmptySlot();
+  // Cuts the value at the position.
+  void Truncate();
 
   TField& field_;
   TDsPdxTable& table_;
@@ -36,6 +41,7 @@ class TBlobStream : public TStream {
   TBlobStreamMode mode_;
   int fieldNo_;
   bool opened_ = false;
+  bool modified_ = false;  // something was written or cut
   std::int32_t position_ = 0;
   std::string partialCopy_;
   bool cached_ = false;

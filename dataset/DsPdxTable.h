@@ -87,6 +87,7 @@ class TDsPdxTable : public TDataSet {
   void InitRecord(std::uint8_t* buffer) override;
   void InternalInsert() override { CursorPosChanged(); }
   void InternalPost() override;
+  void InternalCancel() override;
   void InternalDelete() override;
   void InternalGotoBookmark(const std::uint8_t* bookmark) override;
   void InternalSetToRecord(std::uint8_t* buffer) override;

@@ -35,6 +35,7 @@ std::uint8_t* TDsPdxTable::AllocRecordBuffer() {
 
 void TDsPdxTable::FreeRecordBuffer(std::uint8_t*& buffer) {
   blobCache_.erase(buffer);
+  if (cursor_) PdxDiscardBlobs(cursor_, buffer);
   delete[] buffer;
   buffer = nullptr;
 }
@@ -193,6 +194,11 @@ void TDsPdxTable::InternalPost() {
     RaiseEngineError(PdxAppendRecord(cursor_, ActiveBuffer()));
 }
 
+void TDsPdxTable::InternalCancel() {
+  // Blob values written into the record are not stored.
+  RaiseEngineError(PdxDiscardBlobs(cursor_, ActiveBuffer()));
+}
+
 void TDsPdxTable::InternalDelete() {
   RaiseEngineError(PdxDeleteRecord(cursor_));
 }
@@ -261,6 +267,8 @@ int TDsPdxTable::GetBlobFieldData(int fieldNo, std::vector<std::uint8_t>& buffer
     if (buffer.size() <= size) buffer.resize(std::size_t{size} + size / 4);
     std::uint32_t bytesRead = 0;
     code = PdxGetBlob(cursor_, record, fieldNo, 0, size, buffer.data(), bytesRead);
+    // Never the full size over a tail that was not read.
+    if (code == ecOk && bytesRead != size) code = ecCannotReadFile;
   }
   PdxCloseBlob(cursor_, record, fieldNo);
   RaiseEngineError(code);

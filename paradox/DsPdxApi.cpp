@@ -1,9 +1,11 @@
 #include "paradox/DsPdxApi.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/DsConsts.h"
 #include "paradox/PdxBlobHandle.h"
+#include "paradox/PdxBlobWriter.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHandle.h"
 #include "paradox/PdxHeader.h"
@@ -74,22 +76,26 @@ TEngineCode PdxClearFilter(TPdxHandle* cursor) {
 
 TEngineCode PdxGetRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info) {
   if (!cursor) return ecInvalidHandle;
+  cursor->BlobWriter->Discard(image);  // the buffer takes another record
   return cursor->ReadCurrent(image, info);
 }
 
 TEngineCode PdxGetNextRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info) {
   if (!cursor) return ecInvalidHandle;
+  cursor->BlobWriter->Discard(image);  // the buffer takes another record
   return cursor->ReadNext(image, info);
 }
 
 TEngineCode PdxGetPriorRecord(TPdxHandle* cursor, std::uint8_t* image, TRecInfo* info) {
   if (!cursor) return ecInvalidHandle;
+  cursor->BlobWriter->Discard(image);  // the buffer takes another record
   return cursor->ReadPrior(image, info);
 }
 
 TEngineCode PdxInitRecord(TPdxHandle* cursor, std::uint8_t* record) {
   if (!cursor) return ecInvalidHandle;
   if (!record) return ecInvalidParameter;
+  cursor->BlobWriter->Discard(record);
   std::memset(record, 0, static_cast<std::size_t>(cursor->GetRecordSize()));
   for (auto& field : cursor->Header->Fields) field->SetData(nullptr, record);
   return ecOk;
@@ -147,19 +153,29 @@ TEngineCode PdxPutField(TPdxHandle* cursor, int fieldNumber, std::uint8_t* recor
   if (!record) return ecInvalidParameter;
   TDsCustomField* field = cursor->FieldByNumber(fieldNumber);
   if (!field) return ecInvalidParameter;
+  if (IsBlobFieldType(field->GetFieldType())) {
+    // A blob's slot holds its reference: values go through the blob functions, and only
+    // blanking is done here.
+    if (value) return ecInvalidParameter;
+    cursor->BlobWriter->Discard(record, fieldNumber);
+  }
   field->SetData(value, record);
   return ecOk;
 }
 
-TEngineCode PdxOpenBlob(TPdxHandle* cursor, std::uint8_t*, int, int) {
+TEngineCode PdxOpenBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber, int mode) {
   if (!cursor) return ecInvalidHandle;
-  return ecOk;
+  return cursor->BlobWriter->Open(record, fieldNumber, mode);
 }
 
 TEngineCode PdxGetBlobSize(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
                            std::uint32_t& size) {
   if (!cursor) return ecInvalidHandle;
   if (!record) return ecInvalidParameter;
+  if (const std::string* given = cursor->BlobWriter->Given(record, fieldNumber)) {
+    size = static_cast<std::uint32_t>(given->size());
+    return ecOk;
+  }
   return cursor->BlobReader->GetBlobSize(record, fieldNumber, size);
 }
 
@@ -169,21 +185,41 @@ TEngineCode PdxGetBlob(TPdxHandle* cursor, const std::uint8_t* record, int field
   bytesRead = 0;
   if (!cursor) return ecInvalidHandle;
   if (!record || (!destination && count > 0)) return ecInvalidParameter;
+  if (const std::string* given = cursor->BlobWriter->Given(record, fieldNumber)) {
+    bytesRead = offset >= given->size()
+                    ? 0
+                    : static_cast<std::uint32_t>(std::min<std::size_t>(count, given->size() - offset));
+    if (bytesRead > 0) std::memcpy(destination, given->data() + offset, bytesRead);
+    return ecOk;
+  }
   return cursor->BlobReader->GetBlob(record, fieldNumber, offset, count, destination, bytesRead);
 }
 
-TEngineCode PdxPutBlob(TPdxHandle* cursor, std::uint8_t*, int, std::uint32_t, std::uint32_t,
-                       const void*) {
+TEngineCode PdxPutBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber,
+                       std::uint32_t position, std::uint32_t count, const void* source) {
   if (!cursor) return ecInvalidHandle;
-  return ecOk;
+  return cursor->BlobWriter->Put(record, fieldNumber, position, count, source);
 }
 
-TEngineCode PdxTruncateBlob(TPdxHandle* cursor, std::uint8_t*, int, std::uint32_t) {
+TEngineCode PdxTruncateBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber,
+                            std::uint32_t length) {
   if (!cursor) return ecInvalidHandle;
-  return ecOk;
+  return cursor->BlobWriter->Truncate(record, fieldNumber, length);
 }
 
-TEngineCode PdxCloseBlob(TPdxHandle* cursor, std::uint8_t*, int) {
+TEngineCode PdxCloseBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber) {
   if (!cursor) return ecInvalidHandle;
+  return cursor->BlobWriter->Close(record, fieldNumber);
+}
+
+TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber, const void* data,
+                       std::uint32_t length) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->BlobWriter->Set(record, fieldNumber, data, length);
+}
+
+TEngineCode PdxDiscardBlobs(TPdxHandle* cursor, const std::uint8_t* record) {
+  if (!cursor) return ecInvalidHandle;
+  cursor->BlobWriter->Discard(record);
   return ecOk;
 }

@@ -42,11 +42,19 @@ TEngineCode PdxLocate(TPdxHandle* cursor, const std::string& keyFields, const Va
                       std::uint8_t options);
 TEngineCode PdxGetField(TPdxHandle* cursor, int fieldNumber, const std::uint8_t* record,
                         void* value, bool& isBlank);
+// On a blob field only blanking is done (value null); a value is refused with 45, since the slot
+// holds the blob's reference. Blanking forgets a value given for the field.
 TEngineCode PdxPutField(TPdxHandle* cursor, int fieldNumber, std::uint8_t* record,
                         const void* value);
-// Blobs are read piecewise; opening, writing, truncating and closing one do nothing. A whole
-// value is set with PdxSetBlob.
+// Blob values (TPdxBlobWriter). Mode 0 opens a blob for reading, 1 and 2 for writing (20 on a
+// read-only cursor). PdxPutBlob writes bytes at a position of the value and PdxTruncateBlob
+// cuts it; from the first change on the value is the record buffer's, read back through
+// PdxGetBlobSize and PdxGetBlob, and stored in the ".mb" file when the buffer is appended or
+// modified. PdxCloseBlob forgets a blob opened for writing and left unchanged. 45 or 26 for a
+// field that is no blob, 47 for a position past 4 GB.
 TEngineCode PdxOpenBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber, int mode);
+// The length, and up to count bytes from `offset`, of the value given for the buffer or else of
+// the stored one (TPdxBlobHandle): a ".mb" file that ends before the value does answers 4.
 TEngineCode PdxGetBlobSize(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
                            std::uint32_t& size);
 TEngineCode PdxGetBlob(TPdxHandle* cursor, const std::uint8_t* record, int fieldNumber,
@@ -57,13 +65,12 @@ TEngineCode PdxPutBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber
 TEngineCode PdxTruncateBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber,
                             std::uint32_t length);
 TEngineCode PdxCloseBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber);
-// Sets the whole value of blob field `fieldNumber` in `record`, to be stored with
-// PdxAppendRecord or PdxModifyRecord: a value that fits the slot's leader lies there alone; a
-// longer one also goes into a block of its own at the end of the table's ".mb" file (created
-// when the table has none), the leader holding its first bytes. Memos are given in
-// Windows-1251. Length 0 blanks the slot. 20 on a read-only cursor, 45 for no such field (or no
-// data), 26 for a field that is no blob; 2, 3, 5 or 6 when the blob file cannot be opened,
-// created or written, 48 when it is shorter than its header block; after a refusal the record
-// is as it was. (PdxBlobWriter.cpp)
+// Gives the whole value of blob field `fieldNumber` for `record`, stored with the record as
+// above. Memos are given in Windows-1251; length 0 blanks the slot. 20 on a read-only cursor, 45
+// for no such field (or no data), 26 for a field that is no blob. The append or modify that
+// stores it answers 13 when the table's ".mb" file is missing while records refer to it, 2, 5
+// or 6 when it cannot be opened, made or written, 48 when its blocks are not sound.
 TEngineCode PdxSetBlob(TPdxHandle* cursor, std::uint8_t* record, int fieldNumber, const void* data,
                        std::uint32_t length);
+// Forgets the values given for a record buffer that will not be written.
+TEngineCode PdxDiscardBlobs(TPdxHandle* cursor, const std::uint8_t* record);

@@ -90,5 +90,8 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
   if (got < 0) return ecCannotReadFile;
   bytesRead = static_cast<std::uint32_t>(got);
   if (translate) Owner->FromFileCharset(out, bytesRead);
+  // The file ends before the blob does (cut short, or a reference past its end): a short read
+  // is a failure, not a shorter blob.
+  if (bytesRead != count) return ecCannotReadFile;
   return ecOk;
 }

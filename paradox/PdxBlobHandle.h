@@ -27,7 +27,7 @@ class TPdxBlobHandle {
   TEngineCode GetBlobSize(const std::uint8_t* record, int fieldNumber, std::uint32_t& size);
   // Copies up to count bytes of the blob from `offset` on; memos are translated from the table's
   // code page. 3 when the ".mb" file cannot be sought (also when it is missing), 4 when it
-  // cannot be read.
+  // cannot be read or ends before the requested bytes (bytesRead then says how many came).
   TEngineCode GetBlob(const std::uint8_t* record, int fieldNumber, std::uint32_t offset,
                       std::uint32_t count, void* destination, std::uint32_t& bytesRead);
   // The blob field of that number: 0, 45 for a number naming no field, 26 for a field that is

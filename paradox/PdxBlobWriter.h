@@ -1,23 +1,31 @@
-// Writing blob values into a table's ".mb" file, in the layout Paradox itself writes and
-// TPdxBlobHandle reads:
+// TPdxBlobWriter: blob values given for record buffers, kept until the record is written.
 //
-//   header block   4K at offset 0: type 0, its size in 4K units (1), the allocation sizes
-//   own block      type 2 at a 4K boundary: 9 bytes of header (type, size in 4K units as
-//                  16 bits, the blob's length as 32 bits, modification number as 16 bits),
-//                  then the blob's bytes, the rest of the block zero
+// A value is given whole (PdxSetBlob) or piece by piece (PdxOpenBlob for writing, PdxPutBlob,
+// PdxTruncateBlob); from then on the buffer's slot shows the value's leader and length, and the
+// blob functions read that buffer's value from here. Nothing reaches the ".mb" file until the
+// record is appended or modified: then each value longer than its slot's leader goes into the
+// blob file (TPdxBlobSpace), its reference into the record, and the value that the stored record
+// held before is freed once the record is written. A buffer that is read into or initialised
+// afresh forgets its values, and so does a record that is not posted (PdxDiscardBlobs); deleting
+// a record frees its values.
 //
-// A value longer than its slot's leader gets a block of its own at the end of the file; the
-// slot's reference (its last 10 bytes) then holds the block's offset with index 0xFF, the length
-// and the modification number, and the leader holds the value's first bytes. A value that fits
-// the leader lies there alone and the ".mb" file is not touched. Blocks are never reused: a
-// value that replaces another leaves the old block unreferenced.
+// The blob file is created with a table that has blob fields. One that has gone missing is made
+// again only while no record refers to it: otherwise every reference would point into the new
+// file's values, and the write is refused with 13.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/DsTypes.h"
 
+class TDsCustomField;
+class TPdxBlobSpace;
+class TPdxHandle;
 struct TPdxTableDef;
 
 // Whether a definition has a field that keeps its value in the blob file.
@@ -26,3 +34,62 @@ bool PdxHasBlobFields(const TPdxTableDef& def);
 // Creates (or empties) the blob file at `path` with its header block alone. 5 when it cannot be
 // created, 6 when the header cannot be written.
 TEngineCode PdxCreateBlobFile(const std::string& path);
+
+class TPdxBlobWriter {
+ public:
+  explicit TPdxBlobWriter(TPdxHandle& cursor);
+  ~TPdxBlobWriter();
+
+  // Mode 0 reads, 1 and 2 write: 20 on a read-only cursor. 45 or 26 for a field that is no blob.
+  TEngineCode Open(std::uint8_t* record, int fieldNumber, int mode);
+  // Writes `count` bytes at `position` of the value (zeros fill a gap before it).
+  TEngineCode Put(std::uint8_t* record, int fieldNumber, std::uint32_t position,
+                  std::uint32_t count, const void* source);
+  // Cuts the value to `length` bytes (a longer length leaves it as it is).
+  TEngineCode Truncate(std::uint8_t* record, int fieldNumber, std::uint32_t length);
+  // Ends a writing: a value that was not changed is forgotten; a changed one stays given.
+  TEngineCode Close(std::uint8_t* record, int fieldNumber);
+  TEngineCode Set(std::uint8_t* record, int fieldNumber, const void* data, std::uint32_t length);
+  // The value given for a field of a buffer and not stored yet; null when there is none.
+  const std::string* Given(const std::uint8_t* record, int fieldNumber) const;
+  void Discard(const std::uint8_t* record);
+  void Discard(const std::uint8_t* record, int fieldNumber);
+
+  // Before `image` is written over the stored record `old` (null for a new record): the values
+  // given for it go into the blob file, and `image` comes back pointing at the image to write.
+  TEngineCode Store(const std::uint8_t* old, const std::uint8_t*& image);
+  // After that write: when it succeeded the values it replaced are freed and the buffer gets
+  // the new references; otherwise the space Store took is freed again.
+  void Finish(bool written);
+  // After `old` was deleted: its values are freed.
+  void Release(const std::uint8_t* old);
+  bool HasBlobFields() const { return !fields_.empty(); }
+
+ private:
+  struct TGiven {
+    std::uint8_t* record;
+    std::string value;  // Windows-1251 for memos
+    bool loaded = false;
+    bool changed = false;
+  };
+  using TKey = std::pair<const std::uint8_t*, int>;
+
+  TEngineCode Given(std::uint8_t* record, int fieldNumber, TGiven*& given);
+  TEngineCode Load(TGiven& given, int fieldNumber);
+  // The buffer's slot after a change: the leader, and the length with no locator yet.
+  void ShowInSlot(const TGiven& given, TDsCustomField& field) const;
+  // The blob file's space, opened (or made anew when nothing refers to it) for writing.
+  TEngineCode Space(TPdxBlobSpace*& space);
+  bool RecordsReferToBlobs();
+  void FreeAll(const std::vector<std::uint32_t>& locators);
+
+  TPdxHandle& cursor_;
+  std::vector<TDsCustomField*> fields_;  // the blob fields whose slots hold a reference
+  std::map<TKey, TGiven> given_;
+  std::unique_ptr<TPdxBlobSpace> space_;
+  // Of the store under way:
+  std::vector<std::uint8_t> image_;
+  std::vector<std::uint32_t> taken_, replaced_;
+  std::vector<std::pair<TGiven*, TDsCustomField*>> stored_;
+  std::vector<TKey> storedKeys_;
+};

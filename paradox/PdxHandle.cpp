@@ -74,6 +74,7 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
   if (OpenResult == ecOk) {
     if (IsCreating()) AllocCache(PdxHeader()->BlockCapacity());
     BlobReader = std::make_unique<TPdxBlobHandle>(this);
+    BlobWriter = std::make_unique<TPdxBlobWriter>(*this);
     OpenCompanions();
   }
   GoBeforeFirst();
@@ -81,6 +82,7 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
 
 TPdxHandle::~TPdxHandle() {
   PxFileHandle.Close();
+  BlobWriter.reset();
   BlobReader.reset();
   Header.reset();
   FreeCache();
@@ -511,6 +513,37 @@ TEngineCode TPdxHandle::TakeFreeBlock(const std::uint8_t* image) {
 
 TEngineCode TPdxHandle::DoAppendRecord(const std::uint8_t* image, bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
+  if (TEngineCode code = BlobWriter->Store(nullptr, image)) return code;
+  const TEngineCode code = AppendImage(image, writeHeader);
+  BlobWriter->Finish(code == ecOk);
+  return code;
+}
+
+TEngineCode TPdxHandle::DoWriteCurrent(const std::uint8_t* image) {
+  if (ReadOnly) return ecTableReadOnly;
+  if (!BlobWriter->HasBlobFields()) return TDsCustomHandle::DoWriteCurrent(image);
+  std::vector<std::uint8_t> old(static_cast<std::size_t>(RecordSize()));
+  if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
+  if (TEngineCode code = FetchRecord(old.data())) return code;
+  if (TEngineCode code = BlobWriter->Store(old.data(), image)) return code;
+  const TEngineCode code = TDsCustomHandle::DoWriteCurrent(image);
+  BlobWriter->Finish(code == ecOk);
+  return code;
+}
+
+TEngineCode TPdxHandle::DoDeleteCurrent(bool writeHeader) {
+  if (ReadOnly) return ecTableReadOnly;
+  if (!BlobWriter->HasBlobFields()) return TDsCustomHandle::DoDeleteCurrent(writeHeader);
+  std::vector<std::uint8_t> old(static_cast<std::size_t>(RecordSize()));
+  if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
+  if (TEngineCode code = FetchRecord(old.data())) return code;
+  const TEngineCode code = TDsCustomHandle::DoDeleteCurrent(writeHeader);
+  if (code == ecOk) BlobWriter->Release(old.data());
+  return code;
+}
+
+// The record after the last one, into the last block, the first free block or a new block.
+TEngineCode TPdxHandle::AppendImage(const std::uint8_t* image, bool writeHeader) {
   TPdxHeader* h = PdxHeader();
   const auto size = static_cast<std::size_t>(RecordSize());
   const std::int32_t last = h->LastBlock();

@@ -14,6 +14,7 @@
 
 class TPdxHeader;
 class TPdxBlobHandle;
+class TPdxBlobWriter;
 struct TPdxTableDef;
 
 // Bookmark: CurrentBlock, CacheFirst, Current, each 32-bit.
@@ -35,6 +36,7 @@ class TPdxHandle : public TDsCustomHandle {
 
   TDsFile PxFileHandle;  // the primary index beside the table: held open, never read or written
   std::unique_ptr<TPdxBlobHandle> BlobReader;
+  std::unique_ptr<TPdxBlobWriter> BlobWriter;
   std::int32_t CurrentBlock = 0;  // 0 before the first block, last block + 1 after the last
   std::int32_t NextBlock = 0;
   std::int32_t PrevBlock = 0;
@@ -73,6 +75,10 @@ class TPdxHandle : public TDsCustomHandle {
   // block. The header changes in memory; without writeHeader the caller writes it, since until
   // then the file's header does not reach the new record or block.
   TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader) override;
+  // Writes, appends and deletes store the blob values given for the record and free those it
+  // no longer holds (TPdxBlobWriter).
+  TEngineCode DoWriteCurrent(const std::uint8_t* image) override;
+  TEngineCode DoDeleteCurrent(bool writeHeader) override;
   TEngineCode SeekCurrent() override;
   TEngineCode ReadFirstImage(std::uint8_t* image) override;
 
@@ -99,6 +105,7 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode WriteBlockHeader(std::int32_t block, std::int32_t next, std::int32_t prev,
                                std::int32_t records);
   TEngineCode WriteAt(std::int64_t offset, const void* data, std::size_t size);
+  TEngineCode AppendImage(const std::uint8_t* image, bool writeHeader);
   TEngineCode AppendBlock(const std::uint8_t* image);
   TEngineCode TakeFreeBlock(const std::uint8_t* image);
   TEngineCode FreeCurrentBlock();

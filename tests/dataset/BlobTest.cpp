@@ -156,22 +156,6 @@ TEST(BlobEmptyTableTest, AStreamWithoutARecordReadsNothing) {
   EXPECT_EQ(memo.AsString(), "");
 }
 
-TEST_F(BlobTest, WritingStreamsAreRefused) {
-  REQUIRE_CORPUS();
-  OpenCopy("fields", "memo");
-  TField& memo = table.FieldByName("memo");
-  EXPECT_THROW(table.CreateBlobStream(&memo, TBlobStreamMode::bmWrite), EDatabaseError);
-  table.Edit();
-  try {
-    memo.SetAsString("new text");
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "Field 'MEMO' cannot be modified");
-  }
-  table.Cancel();
-  EXPECT_EQ(memo.AsString().size(), 555u);
-}
-
 TEST_F(BlobTest, NonBlobFieldsHaveNoStream) {
   REQUIRE_CORPUS();
   OpenCopy("fields", "memo");

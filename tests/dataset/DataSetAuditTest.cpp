@@ -1209,8 +1209,8 @@ TEST_F(AuditBlob, ReadsInAnyOrderGatherTheCacheOnlyFromWhereTheCopyEnds) {
   }
 }
 
-// A stream that would write names the table before its message: a read-only field, a table that
-// is not editing, and, since the engine keeps no blob it is given, any field at all.
+// A stream that would write where it may not names the table before its message: a read-only
+// field, a table that is not editing.
 TEST_F(AuditBlob, WritingStreamsAreRefusedWithTheTablesName) {
   REQUIRE_CORPUS();
   Open("fields", "memo");
@@ -1230,9 +1230,6 @@ TEST_F(AuditBlob, WritingStreamsAreRefusedWithTheTablesName) {
       {"browsing", TBlobStreamMode::bmWrite, false, false,
        "tMemo: Dataset not in edit or insert mode"},
       {"a read-only field", TBlobStreamMode::bmReadWrite, true, true,
-       "tMemo: Field 'MEMO' cannot be modified"},
-      {"editing", TBlobStreamMode::bmWrite, false, true, "tMemo: Field 'MEMO' cannot be modified"},
-      {"reading and writing", TBlobStreamMode::bmReadWrite, false, true,
        "tMemo: Field 'MEMO' cannot be modified"},
   };
   const std::vector<std::uint8_t> before = testsupport::ReadFileBytes(blobFile.string());

@@ -153,8 +153,11 @@ TEST_F(BlobWriteTest, ValuesOfEveryLengthReadBackThroughTheReader) {
   }
 }
 
+// Values below 2K share one block (type 3: entries from the last down, each giving the value's
+// start and size in 16-byte chunks, its modification number and the bytes of its last chunk);
+// longer ones get blocks of their own (type 2) appended in turn.
 TEST_F(BlobWriteTest, LayoutIsParadoxsOwn) {
-  const std::uint32_t lengths[] = {kLeader, kLeader + 1, 4087, 4088, 9000};
+  const std::uint32_t lengths[] = {kLeader, kLeader + 1, 2047, 2048, 4087, 4088, 9000, 32};
   std::vector<std::pair<Bytes, Bytes>> written;  // record image and the value in the file
   {
     Cursor cursor = Create(BlobTable());
@@ -174,7 +177,10 @@ TEST_F(BlobWriteTest, LayoutIsParadoxsOwn) {
   EXPECT_EQ(mb[0], 0);  // the header block: type 0, one 4K unit
   EXPECT_EQ(Le16(&mb[1]), 1);
 
-  std::int64_t expectedEnd = 4096;
+  const std::size_t sharedBlock = 4096;  // taken by the first short value
+  std::int64_t expectedEnd = 2 * 4096;
+  int expectedIndex = 63;
+  int expectedChunk = 21;  // after the table of 64 entries
   for (const auto& [record, value] : written) {
     const auto length = static_cast<std::uint32_t>(value.size());
     SCOPED_TRACE("length " + std::to_string(length));
@@ -189,9 +195,25 @@ TEST_F(BlobWriteTest, LayoutIsParadoxsOwn) {
       continue;
     }
     const std::uint32_t locator = Le32(reference);
-    EXPECT_EQ(locator & 0xFF, 0xFFu);  // a block of its own
-    EXPECT_EQ(Le16(reference + 8), 1);
     const std::size_t block = locator & ~0xFFu;
+    EXPECT_EQ(Le16(reference + 8), 1);
+    if (length < 2048) {
+      ASSERT_EQ(block, sharedBlock);
+      EXPECT_EQ(static_cast<int>(locator & 0xFF), expectedIndex);
+      EXPECT_EQ(mb[block], 3);
+      EXPECT_EQ(Le16(&mb[block + 1]), 1);
+      const std::uint8_t* entry = &mb[block + 12 + 5 * static_cast<std::size_t>(expectedIndex)];
+      const int chunks = static_cast<int>((length + 15) / 16);
+      EXPECT_EQ(entry[0], expectedChunk);
+      EXPECT_EQ(entry[1], chunks);
+      EXPECT_EQ(Le16(entry + 2), 1);
+      EXPECT_EQ(entry[4], length - 16 * (chunks - 1));
+      EXPECT_TRUE(std::equal(value.begin(), value.end(), mb.begin() + block + 16 * entry[0]));
+      --expectedIndex;
+      expectedChunk += chunks;
+      continue;
+    }
+    EXPECT_EQ(locator & 0xFF, 0xFFu);  // a block of its own
     const std::size_t units = (9 + length + 4095) / 4096;
     EXPECT_EQ(block, static_cast<std::size_t>(expectedEnd));  // appended at the end
     ASSERT_LE(block + units * 4096, mb.size());
@@ -204,6 +226,7 @@ TEST_F(BlobWriteTest, LayoutIsParadoxsOwn) {
                             [](std::uint8_t b) { return b == 0; }));
     expectedEnd = static_cast<std::int64_t>(block + units * 4096);
   }
+  EXPECT_EQ(expectedIndex, 60);
   EXPECT_EQ(static_cast<std::int64_t>(mb.size()), expectedEnd);
 }
 
