@@ -155,6 +155,33 @@ TEST_F(BlobTest, SharedEntryCutByTheFileEndCannotBeRead) {
   EXPECT_TRUE(Read(kMemo, 0, 200, ecCannotReadFile).empty());
 }
 
+// A ".mb" file that ends before the blob does is a failed read, not a shorter blob: the
+// reader answers 4 whatever it could copy.
+TEST_F(BlobTest, BlobFileEndingBeforeTheBlobIsAReadFailure) {
+  struct Case {
+    const char* what;
+    std::size_t fileSize;
+    std::uint32_t pictureLocator, memoLocator;
+  };
+  const Case cases[] = {
+      {"own block cut inside the value", 0x1209 + 100, 0x12FF, 0},
+      {"own block past the file's end", 0x3000, 0x80FF, 0},
+      {"shared value cut inside", 0x2050 + 150, 0, 0x2002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes mb = MbFile(300, 200);
+    mb.resize(c.fileSize);
+    Make({{PdxBlobSlot("", kMemoWidth, c.memoLocator, c.memoLocator ? 200 : 0),
+           PdxBlobSlot("", kPictureWidth, c.pictureLocator, c.pictureLocator ? 300 : 0)}},
+         &mb);
+    const int field = c.pictureLocator ? kPicture : kMemo;
+    const std::uint32_t length = c.pictureLocator ? 300 : 200;
+    EXPECT_LT(Read(field, 0, length, ecCannotReadFile).size(), length);
+    PdxCloseTable(cursor_);
+  }
+}
+
 TEST_F(BlobTest, BlobFileFoundWhateverTheCaseOfItsExtension) {
   const Bytes mb = MbFile(300, 200);
   Make({{PdxBlobSlot("", kMemoWidth, 0, 0), PdxBlobSlot("", kPictureWidth, 0x12FF, 300)}}, &mb,
