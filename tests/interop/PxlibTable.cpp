@@ -292,6 +292,36 @@ std::string PxRead(const std::string& path, Table& table) {
   return messages;
 }
 
+std::string PxReadAlpha(const std::string& path, const std::string& name,
+                        std::vector<std::string>& values) {
+  values.clear();
+  std::string messages;
+  PxDoc px(messages);
+  if (!px.doc) return "PX_new3 failed";
+  if (PX_open_file(px.doc, path.c_str()) < 0) return "PX_open_file failed\n" + messages;
+  px.open = true;
+  int offset = -1, width = 0;
+  for (int i = 0, at = 0; i < PX_get_num_fields(px.doc); ++i) {
+    const pxfield_t* field = PX_get_field(px.doc, i);
+    if (name == field->px_fname) {
+      offset = at;
+      width = field->px_flen;
+    }
+    at += field->px_flen;
+  }
+  if (offset < 0) return "no field " + name;
+  std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(px.doc)));
+  for (int r = 0; r < PX_get_num_records(px.doc); ++r) {
+    if (!PX_get_record(px.doc, r, record.data()))
+      return "PX_get_record " + std::to_string(r) + " failed\n" + messages;
+    PxString v(px.doc);
+    const int got = PX_get_data_alpha(px.doc, record.data() + offset, width, &v.text);
+    if (got < 0) return "record " + std::to_string(r) + ": " + name + " does not decode";
+    values.push_back(got > 0 ? std::string(v.text) : std::string());
+  }
+  return messages;
+}
+
 namespace {
 
 // A value made by pxlib's make functions, freed with its document.

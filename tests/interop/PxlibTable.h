@@ -52,6 +52,12 @@ std::string PxWriteMemos(const std::string& path, bool formatted, int slotWidth,
 // reports while reading counts as wrong.
 std::string PxRead(const std::string& path, Table& table);
 
+// Reads the alpha field `name` of every record of a table whose other fields may be of any
+// type (blobs too: their slots are not decoded, since pxlib cannot read blobs). Answers "" or
+// what went wrong, as PxRead does.
+std::string PxReadAlpha(const std::string& path, const std::string& name,
+                        std::vector<std::string>& values);
+
 // pxlib's calendar: the day number of a date, milliseconds of a time and of a timestamp as
 // PX_make_date, PX_make_time and PX_make_timestamp give them, and a day number as
 // PX_date2string writes it ("Y-m-d").
