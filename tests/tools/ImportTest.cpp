@@ -356,6 +356,59 @@ TEST_F(ImportTable, BlobsLongerThanTheirLeadersGoIntoTheBlobFile) {
   EXPECT_EQ(HeaderRecordCount(path), 2u);
 }
 
+// Values replaced by update and records deleted give their blob space back: importing, updating
+// and deleting over and over leaves the ".mb" at the size the first import gave it.
+TEST_F(ImportTable, ReplacedAndDeletedBlobsGiveTheirSpaceBack) {
+  auto lines = [](char letter, std::size_t length) {
+    std::string input;
+    for (int i = 0; i < 50; ++i) input += "{\"Note\":\"" + std::string(length, letter) + "\"}\n";
+    return input;
+  };
+  const std::string path = MakeTable("t.db", lines('a', 300), {"Id:+", "Note:M:20"});
+  const std::string mb = dir_.file("t.mb");
+  const auto size = std::filesystem::file_size(mb);
+  EXPECT_LT(size, 10u * 4096);  // 50 memos of 300 bytes share a few blocks
+  for (const char letter : {'b', 'c', 'd'}) {
+    SCOPED_TRACE(letter);
+    auto updated = Pdxtool(
+        {"update", "--filter", "Id > 0", "--set", "Note=" + std::string(300, letter), path});
+    ASSERT_EQ(updated.status, 0) << updated.err;
+    EXPECT_EQ(std::filesystem::file_size(mb), size);
+    auto deleted = Pdxtool({"delete", "--filter", "Id > 0", path});
+    ASSERT_EQ(deleted.status, 0) << deleted.err;
+    auto imported = Pdxtool({"import", path}, lines(letter, 300));
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(std::filesystem::file_size(mb), size);
+  }
+  const auto records = Dump(path);
+  ASSERT_EQ(records.size(), 50u);
+  EXPECT_EQ(records[49]["Note"], std::string(300, 'd'));
+}
+
+// A table whose ".mb" has gone while records refer to it takes no new blob value: a new blob
+// file would give the old records the new values. Values that fit their leader still go in.
+TEST_F(ImportTable, MissingBlobFileThatRecordsReferToIsNotMadeAgain) {
+  const std::string path =
+      MakeTable("t.db", "{\"Note\":\"" + std::string(300, 'a') + "\"}\n", {"Id:+", "Note:M:20"});
+  const std::string mb = dir_.file("t.mb");
+  std::filesystem::remove(mb);
+  const auto before = testsupport::ReadFileBytes(path);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"import", path},
+        std::vector<std::string>{"update", "--filter", "Id > 0", "--set",
+                                 "Note=" + std::string(100, 'c'), path}}) {
+    SCOPED_TRACE(command[0]);
+    auto r = Pdxtool(command, "{\"Note\":\"" + std::string(100, 'b') + "\"}\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Database file not found"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(mb));
+    EXPECT_TRUE(testsupport::ReadFileBytes(path) == before);
+  }
+  auto r = Pdxtool({"import", path}, "{\"Note\":\"short\"}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(HeaderRecordCount(path), 2u);
+}
+
 TEST_F(ImportTable, EmptyInputAppendsNothing) {
   const std::string path = MakeTable("t.db", "", {"Name:A:5"});
   const auto before = testsupport::ReadFileBytes(path);

@@ -66,8 +66,7 @@ class TImporter {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const auto type = BaseFieldType(fields[i]->GetFieldType());
       if (!IsBlobFieldType(type) || blobs_[i].empty()) continue;
-      // A value longer than its leader goes into the blob file now; should a later step fail,
-      // it stays there unreferenced and the table never sees it.
+      // The value goes into the blob file with the record, and not at all when the append fails.
       const auto length = static_cast<std::uint32_t>(blobs_[i].size());
       if (TEngineCode rc = PdxSetBlob(cursor_, record_.data(), static_cast<int>(i) + 1,
                                       blobs_[i].data(), length)) {
