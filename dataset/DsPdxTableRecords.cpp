@@ -162,6 +162,8 @@ void TDsPdxTable::SetFieldData(TField* field, const void* buffer) {
   if (field->ReadOnly())
     DatabaseError(FormatMessage(SFieldCannotBeModified, {field->DisplayName()}), Name());
   RaiseEngineError(PdxPutField(cursor_, field->FieldNo(), record, buffer));
+  // A blob blanked this way no longer has the value its cache slot may hold.
+  if (std::string* slot = BlobSlot(record, *field)) std::string().swap(*slot);
   DataEvent(TDataEvent::deFieldChange, reinterpret_cast<std::intptr_t>(field));
 }
 

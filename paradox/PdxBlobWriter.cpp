@@ -287,6 +287,8 @@ void TPdxBlobWriter::Finish(bool written) {
     for (const TKey& key : storedKeys_) given_.erase(key);
   } else {
     FreeAll(taken_);
+    // What the failed write left in the blob file is read afresh before the next value.
+    if (space_) space_->Forget();
     // The buffers show their values again, with no locator.
     for (auto& [given, field] : stored_) ShowInSlot(*given, *field);
   }

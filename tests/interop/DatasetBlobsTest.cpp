@@ -248,6 +248,20 @@ TEST_F(DatasetBlobsTest, ReadWriteStreamExtendsTheStoredValue) {
   ExpectStored({{"a", Memo(3000, 1) + " and more", Binary(20, 1)}});
 }
 
+// Clearing a blob field blanks it, even after its value was read and cached.
+TEST_F(DatasetBlobsTest, ClearedFieldsAreBlank) {
+  Add({"a", Memo(3000, 1), Binary(300, 1)});
+  ASSERT_EQ(table.FieldByName("Note").AsString(), Memo(3000, 1));  // now cached
+  table.Edit();
+  table.FieldByName("Note").Clear();
+  table.FieldByName("Pic").Clear();
+  EXPECT_TRUE(table.FieldByName("Note").IsNull());
+  EXPECT_EQ(table.FieldByName("Note").AsString(), "");
+  table.Post();
+  EXPECT_EQ(table.FieldByName("Note").AsString(), "");
+  ExpectStored({{"a", "", ""}});
+}
+
 // Values written into a record that is then cancelled are not stored: the files keep their
 // bytes, and the record shows its stored values again.
 TEST_F(DatasetBlobsTest, CancelledRecordsStoreNothing) {
