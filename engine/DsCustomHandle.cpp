@@ -160,6 +160,7 @@ TEngineCode TDsCustomHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
   for (;;) {
     if (Current <= RecordCount()) ++Current;
     if (Current > RecordCount()) return ecEndOfFile;
+    SkipToFilterCandidate(true);
     TEngineCode code = FetchCurrent(image, Current);
     if (code == ecRecordNotFound) return ecEndOfFile;
     if (code != ecOk) return code;
@@ -172,6 +173,7 @@ TEngineCode TDsCustomHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
   for (;;) {
     if (Current > 0) --Current;
     if (Current <= 0) return ecBeginOfFile;
+    SkipToFilterCandidate(false);
     // Backward reading loads the block that ends at the wanted record.
     TEngineCode code = FetchCurrent(image, std::max(Current - CacheCapacity + 1, 1));
     if (code == ecRecordNotFound) return ecBeginOfFile;
@@ -316,6 +318,57 @@ TEngineCode TDsCustomHandle::ClearFilter() {
 bool TDsCustomHandle::FilterAccepts() {
   if (FilterPaused || FilterParser->GetText().empty()) return true;
   return FilterParser->Evaluate() == TDsFilterResult::True;
+}
+
+bool TDsCustomHandle::FilterEquality(TDsCustomField*& field, TDsToken& value) {
+  if (FilterParser->GetText().empty()) return false;
+  if (!FilterParser->IsTokenized()) FilterParser->Tokenize();
+  const std::vector<TDsToken>& t = FilterParser->Tokens();
+  if (t.size() != 4 || t[1].Kind != tkEqual || t[3].Kind != tkNone) return false;
+  const bool fieldFirst = t[0].Kind == tkField;
+  const TDsToken& f = fieldFirst ? t[0] : t[2];
+  const TDsToken& v = fieldFirst ? t[2] : t[0];
+  if (f.Kind != tkField || f.Field == nullptr || (v.Kind != tkInteger && v.Kind != tkFloat))
+    return false;
+  // Only fields that read as numbers: their blank reads as NULL, which equals no number.
+  switch (BaseFieldType(f.Field->GetFieldType())) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+      field = f.Field;
+      value = v;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TDsCustomHandle::SkipToFilterCandidate(bool forward) {
+  if (FilterPaused || !UseLocateIndex) return;
+  filterField_.resize(1);
+  filterValue_.resize(1);
+  if (!FilterEquality(filterField_[0], filterValue_[0])) return;
+  // Building the index walks the table: the position is taken first.
+  const std::int32_t from = Current;
+  TDsLocateIndex::TSpan span;
+  if (!LocateIndex.Candidates(*FilterParser, filterField_, filterValue_, TDsKeyText::Exact, span)) {
+    Current = from;
+    return;
+  }
+  const auto byRecord = [](const TDsLocateIndex::TEntry& e, std::int32_t n) { return e.Record < n; };
+  std::int32_t target;
+  if (forward) {
+    const auto* next = std::lower_bound(span.Begin, span.End, from, byRecord);
+    target = std::max(from, next != span.End ? next->Record : RecordCount());
+  } else {
+    const auto* after = std::lower_bound(span.Begin, span.End, from + 1, byRecord);
+    target = std::min(from, after != span.Begin ? (after - 1)->Record : 1);
+  }
+  if (LocateIndex.GoToRecord(target) != ecOk) Current = target;
 }
 
 // --- code page ------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/DsFile.h"
 #include "engine/DsLocateIndex.h"
 #include "engine/DsTypes.h"
+#include "filter/DsDbToken.h"
 #include "filter/DsFilterOptions.h"
 
 class TDsDbParser;
@@ -133,6 +134,13 @@ class TDsCustomHandle {
   TEngineCode WriteImage(const std::uint8_t* image);
   TEngineCode SetCachedStatus(std::int32_t n, std::uint8_t status);
   void FillInfo(TRecInfo* info);
+  // The filter as one field compared for equality with a number («tel=5»): that field and
+  // number. Such a filter lets reads jump between the records the index says it can accept.
+  bool FilterEquality(TDsCustomField*& field, TDsToken& value);
+  // A read about to examine record Current (moving forward or not) moves on to the first record
+  // from there that the filter can accept, or to the table's last (first) record when none is
+  // left, so that it ends on the record a record-by-record walk would end on.
+  void SkipToFilterCandidate(bool forward);
   virtual TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader);
   virtual TEngineCode DoWriteCurrent(const std::uint8_t* image);
   virtual TEngineCode DoDeleteCurrent(bool writeHeader);
@@ -140,4 +148,8 @@ class TDsCustomHandle {
   bool IsCreating() const { return (OpenMode & fmCreate) == fmCreate; }
 
   bool ImageRead = false;  // CurrentImage holds a record read from the file
+
+ private:
+  std::vector<TDsCustomField*> filterField_;  // SkipToFilterCandidate's one key
+  std::vector<TDsToken> filterValue_;
 };

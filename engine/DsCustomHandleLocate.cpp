@@ -136,11 +136,18 @@ TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant&
   if (fields.empty()) return answer;  // the empty expression accepts no record
 
   const std::optional<TDsKeyText> text = KeyTextOf(keys, options);
-  std::vector<std::int32_t> candidates;
+  // A filter «field=number» narrows the candidates as one more key: what it accepts has that value.
+  TDsCustomField* filterField = nullptr;
+  TDsToken filterValue;
+  if (FilterEquality(filterField, filterValue)) {
+    fields.push_back(filterField);
+    keys.push_back(filterValue);
+  }
+  TDsLocateIndex::TSpan candidates;
   if (UseLocateIndex && text && !FilterMayRaise(*FilterParser) &&
       LocateIndex.Candidates(search, fields, keys, *text, candidates)) {
-    for (std::int32_t n : candidates) {
-      if (LocateIndex.GoToRecord(n) != ecOk) break;
+    for (const auto* c = candidates.Begin; c != candidates.End; ++c) {
+      if (LocateIndex.GoToRecord(c->Record) != ecOk) break;
       const TEngineCode code = ReadCurrent(scratch.data(), nullptr);
       if (code == ecEndOfFile || code == ecRecordDeleted) continue;  // the filter rejects it
       if (code != ecOk) break;

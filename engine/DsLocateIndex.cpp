@@ -13,13 +13,7 @@
 
 namespace {
 
-struct TEntry {
-  std::uint32_t Hash;
-  std::int32_t Record;
-  bool operator<(const TEntry& o) const {
-    return Hash != o.Hash ? Hash < o.Hash : Record < o.Record;
-  }
-};
+using TEntry = TDsLocateIndex::TEntry;
 
 // FNV-1a, 32 bits: collisions only cost a candidate read.
 void Mix(std::uint32_t& h, const void* data, std::size_t n) {
@@ -171,8 +165,8 @@ std::unique_ptr<TDsLocateIndex::TKeyList> TDsLocateIndex::Build(
 
 bool TDsLocateIndex::Candidates(TDsDbParser& parser, const std::vector<TDsCustomField*>& fields,
                                 const std::vector<TDsToken>& keys, TDsKeyText text,
-                                std::vector<std::int32_t>& records) {
-  records.clear();
+                                TSpan& records) {
+  records = {};
   TKeyList* list = Find(fields, text);
   if (list == nullptr) {
     lists_.push_back(Build(parser, fields, text));
@@ -188,7 +182,8 @@ bool TDsLocateIndex::Candidates(TDsDbParser& parser, const std::vector<TDsCustom
   }
   const auto range = std::equal_range(list->Entries.begin(), list->Entries.end(), TEntry{h, 0},
                                       [](const TEntry& a, const TEntry& b) { return a.Hash < b.Hash; });
-  for (auto it = range.first; it != range.second; ++it) records.push_back(it->Record);
+  records = {list->Entries.data() + (range.first - list->Entries.begin()),
+             list->Entries.data() + (range.second - list->Entries.begin())};
   return true;
 }
 

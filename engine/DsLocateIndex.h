@@ -42,6 +42,19 @@ TDsKeyClass KeyClassOf(TDsTokenKind kind);
 
 class TDsLocateIndex {
  public:
+  struct TEntry {
+    std::uint32_t Hash;
+    std::int32_t Record;
+    bool operator<(const TEntry& o) const {
+      return Hash != o.Hash ? Hash < o.Hash : Record < o.Record;
+    }
+  };
+  // Candidates in ascending record order.
+  struct TSpan {
+    const TEntry* Begin = nullptr;
+    const TEntry* End = nullptr;
+  };
+
   explicit TDsLocateIndex(TDsCustomHandle& cursor);
   ~TDsLocateIndex();
   TDsLocateIndex(const TDsLocateIndex&) = delete;
@@ -52,8 +65,7 @@ class TDsLocateIndex {
   // read through, or a key's class differs from its field's) and the search must scan. `parser`
   // decodes field values as the search does; `fields` are the key fields in the search's order.
   bool Candidates(TDsDbParser& parser, const std::vector<TDsCustomField*>& fields,
-                  const std::vector<TDsToken>& keys, TDsKeyText text,
-                  std::vector<std::int32_t>& records);
+                  const std::vector<TDsToken>& keys, TDsKeyText text, TSpan& records);
   // Puts the cursor on record n, loading its block directly when the index knows where it lies.
   TEngineCode GoToRecord(std::int32_t n);
   void Clear();

@@ -359,6 +359,7 @@ TEngineCode TPdxHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
   for (;;) {
     if (Current <= RecordCount()) ++Current;
     if (Current > RecordCount()) return ecEndOfFile;
+    SkipToFilterCandidate(true);
     if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
     FillInfo(info);
     if (FilterAccepts()) return ecOk;
@@ -369,6 +370,7 @@ TEngineCode TPdxHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
   for (;;) {
     if (Current >= 1) --Current;
     if (Current < 1) return ecBeginOfFile;
+    SkipToFilterCandidate(false);
     if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
     FillInfo(info);
     if (FilterAccepts()) return ecOk;

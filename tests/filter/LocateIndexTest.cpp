@@ -68,7 +68,9 @@ class TRandomRows {
 const std::vector<std::string> kKeyLists = {"Id",   "Name",     "Num;Flag", "name;DAY",
                                             "Amount", "nosuch;Num", "Flag;Name;Id", "Day"};
 const std::vector<std::string> kFilters = {"",          "Num>0",          "Flag=True",
-                                           "Name='ab'", "UPPER(Name)='AB'", "(Id<3)OR(Flag=False)"};
+                                           "Name='ab'", "UPPER(Name)='AB'", "(Id<3)OR(Flag=False)",
+                                           "Id=3",      "num=-1",         "0.5=Amount",
+                                           "Id=3.5",    "Num=Id"};
 
 struct TOutcome {
   TEngineCode Code;
@@ -76,16 +78,44 @@ struct TOutcome {
   std::vector<std::uint8_t> Image;  // the record the cursor then reads, when it stands on one
 };
 
+// Puts the cursor on record n, before the first (0) or after the last.
+void Place(TPdxHandle* cursor, std::int32_t n) {
+  if (n < 1)
+    cursor->GoBeforeFirst();
+  else if (n > cursor->RecordCount())
+    cursor->GoAfterLast();
+  else
+    cursor->GoToRecord(n);
+}
+
 TOutcome Search(TPdxHandle* cursor, bool indexed, std::int32_t start, const std::string& fields,
                 const Variant& keys, std::uint8_t options) {
   cursor->UseLocateIndex = indexed;
-  cursor->GoToRecord(start);
+  Place(cursor, start);
   TOutcome out{PdxLocate(cursor, fields, keys, options), cursor->Current, {}};
   if (out.Code == ecOk) {
     out.Image.resize(static_cast<std::size_t>(cursor->GetRecordSize()));
     EXPECT_EQ(cursor->ReadCurrent(out.Image.data(), nullptr), ecOk);
   }
   return out;
+}
+
+// Every read of a walk from `start` in one direction until it answers non-zero.
+std::vector<std::string> Walk(TPdxHandle* cursor, bool indexed, std::int32_t start, bool forward) {
+  cursor->UseLocateIndex = indexed;
+  Place(cursor, start);
+  std::vector<std::string> steps;
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(cursor->GetRecordSize()));
+  for (;;) {
+    TRecInfo info{-7, 0, 0};
+    const TEngineCode code = forward ? cursor->ReadNext(image.data(), &info)
+                                     : cursor->ReadPrior(image.data(), &info);
+    std::string step = std::to_string(code) + " at " + std::to_string(cursor->Current) +
+                       " info " + std::to_string(info.RecordNumber);
+    if (code == ecOk) step += " " + std::string(image.begin(), image.end());
+    steps.push_back(step);
+    if (code != ecOk) return steps;
+  }
 }
 
 class LocateIndexTest : public ::testing::TestWithParam<unsigned> {
@@ -119,6 +149,11 @@ TEST_P(LocateIndexTest, AgreesWithTheScanThroughWrites) {
     } else if (action == 2 && records > 0) {
       cursor->GoToRecord(1 + random.Pick(records));
       ASSERT_EQ(PdxDeleteRecord(cursor), 0);
+    } else if (action == 4 || action == 5) {
+      const std::int32_t from = random.Pick(cursor->RecordCount() + 2);
+      SCOPED_TRACE("walk from " + std::to_string(from) + " filter " +
+                   cursor->FilterParser->GetText());
+      ASSERT_EQ(Walk(cursor, true, from, action == 4), Walk(cursor, false, from, action == 4));
     } else if (action == 3) {
       const std::string& filter = kFilters[random.Pick(static_cast<int>(kFilters.size()))];
       try {
