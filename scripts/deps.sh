@@ -11,7 +11,7 @@ run_packages=(
   libicu-dev qt6-base-dev libgif-dev libcli11-dev libsqlite3-dev
   fonts-dejavu-core fonts-liberation2
 )
-test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev sqlite3)
+test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev sqlite3 libbenchmark-dev)
 look_packages=(xvfb xauth imagemagick xdotool)
 
 packages=("${run_packages[@]}")

@@ -154,13 +154,28 @@ TEST(DemoCatalogueTest, HoldsTheLinkCases) {
 }
 
 TEST(LargeCatalogueTest, HasTheBenchmarkSizes) {
-  const TDemoCatalogue cat = LargeCatalogue();
-  EXPECT_EQ(cat.Games.size(), 5000u);
-  EXPECT_EQ(cat.Genres.size(), 30u);
-  EXPECT_EQ(cat.Firms.size(), 20u);
-  EXPECT_EQ(cat.Models.size(), 400u);
-  EXPECT_EQ(cat.Links.size(), 200000u);
-  EXPECT_EQ(cat.GenreLinks.size(), 15000u);
+  struct TSize {
+    int Scale;
+    std::size_t Games, Models, Links, GenreLinks;
+  };
+  for (const TSize& size : {TSize{1, 5000, 400, 200000, 15000}, TSize{4, 20000, 1600, 800000, 60000}}) {
+    SCOPED_TRACE("scale " + std::to_string(size.Scale));
+    const TDemoCatalogue cat = LargeCatalogue(size.Scale);
+    EXPECT_EQ(cat.Games.size(), size.Games);
+    EXPECT_EQ(cat.Genres.size(), 30u);
+    EXPECT_EQ(cat.Firms.size(), 20u);
+    EXPECT_EQ(cat.Models.size(), size.Models);
+    EXPECT_EQ(cat.Links.size(), size.Links);
+    EXPECT_EQ(cat.GenreLinks.size(), size.GenreLinks);
+    // Every link names a game and a model of the catalogue, and no pair twice.
+    std::set<std::pair<int, int>> pairs;
+    for (const TDemoPair& l : cat.Links) {
+      EXPECT_TRUE(l.First >= 1 && l.First <= static_cast<int>(size.Models)) << l.First;
+      EXPECT_TRUE(l.Second >= 1 && l.Second <= static_cast<int>(size.Games)) << l.Second;
+      pairs.insert({l.First, l.Second});
+    }
+    EXPECT_EQ(pairs.size(), size.Links);
+  }
 }
 
 }  // namespace

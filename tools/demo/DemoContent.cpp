@@ -481,9 +481,9 @@ const char* const kLargeNouns[] = {"поход", "замок",  "остров", 
 
 }  // namespace
 
-TDemoCatalogue LargeCatalogue() {
-  constexpr int kGenreCount = 30, kFirmCount = 20, kModelCount = 400, kGameCount = 5000;
-  constexpr int kLinksPerModel = 500, kGenresPerGame = 3;
+TDemoCatalogue LargeCatalogue(int scale) {
+  constexpr int kGenreCount = 30, kFirmCount = 20, kLinksPerModel = 500, kGenresPerGame = 3;
+  const int kModelCount = 400 * scale, kGameCount = 5000 * scale, kStride = 10 * scale;
   TDemoCatalogue cat = DemoCatalogue();
   const int baseGenres = static_cast<int>(cat.Genres.size());
   // Short titles: a genre's title must fit its 109-pixel menu button.
@@ -508,10 +508,11 @@ TDemoCatalogue LargeCatalogue() {
     g.Description = false;
     cat.Games.push_back(std::move(g));
   }
-  // Model m runs the 500 games whose id leaves the same remainder by 10 as m.
+  // Model m runs the 500 games whose id less one leaves the same remainder by 10 * scale as m.
   cat.Links.clear();
   for (int m = 0; m < kModelCount; ++m)
-    for (int k = 0; k < kLinksPerModel; ++k) cat.Links.push_back({m + 1, k * 10 + m % 10 + 1});
+    for (int k = 0; k < kLinksPerModel; ++k)
+      cat.Links.push_back({m + 1, k * kStride + m % kStride + 1});
   cat.GenreLinks.clear();
   for (int g = 0; g < kGameCount; ++g)
     for (int j = 0; j < kGenresPerGame; ++j)

@@ -76,5 +76,7 @@ struct TDemoCatalogue {
 TDemoCatalogue DemoCatalogue();
 
 // A large catalogue for benchmarks: 5 000 games, 30 genres, 20 makers, 400 models, 200 000 links
-// and 15 000 genre links. Only its first games carry content files.
-TDemoCatalogue LargeCatalogue();
+// and 15 000 genre links; `scale` times as many games, models and links when given (4: 20 000
+// games, 1 600 models, 800 000 links, 60 000 genre links). Only its first games carry content
+// files.
+TDemoCatalogue LargeCatalogue(int scale = 1);
