@@ -1,23 +1,14 @@
-// The game list: the ten highest-ranked games of the selected genre as cards in two columns,
-// only games linked to the chosen phone when one is chosen.
-#include <algorithm>
-#include <utility>
-
+// The game list: the cards of the games GenreGames chooses for the selected genre, in two
+// columns.
 #include "app/ScreenHelpers.h"
 #include "app/UiText.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
 #include "catalogue/AppFiles.h"
+#include "catalogue/GenreGames.h"
 #include "catalogue/dmUnit.h"
 
 namespace {
-
-constexpr std::size_t kMaxCards = 10;
-
-struct TCandidate {
-  std::int32_t Id;
-  std::int32_t Range;
-};
 
 // The card picture: the first of the game's files that exists, else the empty picture.
 std::string CardPicturePath(const std::string& appPath, std::int32_t id) {
@@ -55,9 +46,11 @@ void TfrmMain::ShowGamesByGenre() {
   ClearGames();
   sbHelp->hide();
   QString title = Ui(dm->tGenreTitle.AsString());
-  if (SelTelId != -1)
-    title += QStringLiteral(" ") + QChar(13) + QStringLiteral("для ") +
-             Ui(dm->tFirmAllTitle.AsString()) + ' ' + Ui(dm->tTelGameTitle.AsString());
+  if (SelTelId != -1) {
+    const TPhoneName phone = ChosenPhone(*dm);
+    title += QStringLiteral(" ") + QChar(13) + QStringLiteral("для ") + Ui(phone.Maker) + ' ' +
+             Ui(phone.Model);
+  }
   lbMainTitle->SetCaption(title);
   imRight->SetPicture(frmRes->imGameBar->Picture());
   sbContact->hide();
@@ -66,28 +59,17 @@ void TfrmMain::ShowGamesByGenre() {
     SelGenreId = dm->tGenreId.AsInteger();
   }
 
-  std::vector<TCandidate> candidates;
-  TDsPdxTable& links = dm->tGLink;
-  for (links.First(); !links.Eof(); links.Next()) {
-    if (dm->tGLinkGenre.AsInteger() != SelGenreId) continue;
-    if (!dm->tGame.Locate("id", dm->tGLinkGame.AsInteger(), 0)) continue;
-    if (SelTelId != -1 && !dm->tLink.Locate("game", dm->tGameId.AsInteger(), 0)) continue;
-    candidates.push_back({dm->tGameId.AsInteger(), dm->tGameRange.AsInteger()});
-  }
-  // Largest range first; equal ranges keep the order of glink.db.
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const TCandidate& a, const TCandidate& b) { return a.Range > b.Range; });
-  const std::size_t count = std::min(candidates.size(), kMaxCards);
-  for (std::size_t i = 0; i < count; ++i) ShowGameCard(static_cast<int>(i), candidates[i].Id);
+  const std::vector<std::int32_t> games = GenreGames(*dm, SelGenreId, SelTelId != -1);
+  for (std::size_t i = 0; i < games.size(); ++i) ShowGameCard(static_cast<int>(i), games[i]);
 
   Label1->setParent(sbGames->Content());
   Label1->move(24, 16);
-  Label1->setVisible(candidates.empty());
+  Label1->setVisible(games.empty());
   sbGames->show();
 }
 
 void TfrmMain::ShowGameCard(int i, std::int32_t g) {
-  dm->tGame.Locate("id", g, 0);
+  const TGameCard game = GameCard(*dm, g);
   QWidget* box = sbGames->Content();
   const int left = i % 2 == 0 ? 0 : 400;
   const int top = (i / 2) * 110;
@@ -99,7 +81,7 @@ void TfrmMain::ShowGameCard(int i, std::int32_t g) {
 
   auto* buy = new TImage(box);
   buy->hide();
-  if (!dm->tGameFree.AsBoolean()) buy->SetPicture(frmRes->imBuy->Picture());
+  if (!game.Free) buy->SetPicture(frmRes->imBuy->Picture());
   buy->setCursor(Qt::PointingHandCursor);
   connect(buy, &TImage::Click, this, [this](TImage* s) { BuyClick(s); });
   PlaceAndShow(buy, left + 295, top + 20);
@@ -117,7 +99,7 @@ void TfrmMain::ShowGameCard(int i, std::int32_t g) {
   picture->resize(82, 82);
   picture->SetStretch(true);
   try {
-    picture->LoadFromFile(CardPicturePath(AppPath, dm->tGameId.AsInteger()));
+    picture->LoadFromFile(CardPicturePath(AppPath, game.Id));
   } catch (...) {
     // The build stops at this card; what was made of it goes, so that the lists stay parallel
     // and the next build leaves nothing behind.
@@ -133,13 +115,13 @@ void TfrmMain::ShowGameCard(int i, std::int32_t g) {
   title->hide();
   title->SetLabelFont(lbGenre->font());
   title->SetFontColor(clBlack);
-  title->SetCaption(Ui(dm->tGameTitle.AsString()));
+  title->SetCaption(Ui(game.Title));
   PlaceAndShow(title, left + 100, top + 10);
 
   auto* descript = new TMemo(box, clPanelColor);
   descript->hide();
   descript->resize(190, 70);
-  descript->setPlainText(Ui(dm->tGameShortDescript.AsString()));
+  descript->setPlainText(Ui(game.ShortDescript));
   PlaceAndShow(descript, left + 100, top + 25);
 
   GameBases.push_back(base);
@@ -148,5 +130,5 @@ void TfrmMain::ShowGameCard(int i, std::int32_t g) {
   GamePictures.push_back(picture);
   GameTitles.push_back(title);
   GameDescripts.push_back(descript);
-  GameIds.push_back(std::to_string(dm->tGameId.AsInteger()));
+  GameIds.push_back(std::to_string(game.Id));
 }

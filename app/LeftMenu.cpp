@@ -4,21 +4,9 @@
 #include "app/UiText.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
+#include "catalogue/GenreGames.h"
+#include "catalogue/MakerPhones.h"
 #include "catalogue/dmUnit.h"
-
-namespace {
-
-// Whether tel.db holds a phone of the maker; tTelAll is left unfiltered.
-bool MakerHasPhones(std::int32_t firmId) {
-  TDsPdxTable& tel = dm->tTelAll;
-  Refilter(tel, "firm=" + std::to_string(firmId));
-  bool found = false;
-  for (tel.First(); !tel.Eof() && !found; tel.Next()) found = dm->tTelAllFirm.AsInteger() == firmId;
-  tel.SetFiltered(false);
-  return found;
-}
-
-}  // namespace
 
 void TfrmMain::ClearLeftButtons() {
   if (!MenuButtons.empty()) {
@@ -50,8 +38,8 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
   std::int32_t lastId = 0;
   for (walked.First(); !walked.Eof(); walked.Next()) {
     if (MenuMode == 1 && SelTelId != -1) {
-      const QString phone =
-          Ui(dm->tFirmAllTitle.AsString()) + ' ' + Ui(dm->tTelGameTitle.AsString());
+      const TPhoneName chosen = ChosenPhone(*dm);
+      const QString phone = Ui(chosen.Maker) + ' ' + Ui(chosen.Model);
       lbTelMenu->SetCaption(QStringLiteral("Ваш телефон ") + QChar(13) + phone);
       lbGamesForPhone->SetCaption(QStringLiteral("Игры для ") + QChar(13) + phone);
       lbTelMenu->show();
@@ -61,7 +49,7 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
     }
     const std::string title = walked.FieldByName("title").AsString();
     const std::int32_t id = walked.FieldByName("id").AsInteger();
-    if (MenuMode == 1 && SelGameId != -1 && !MakerHasPhones(id)) continue;
+    if (MenuMode == 1 && SelGameId != -1 && !MakerHasPhones(*dm, id)) continue;
 
     const bool open = MenuMode == 1 && id == FirmId;
     auto* button = new TImage(menu);

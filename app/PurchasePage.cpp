@@ -2,12 +2,12 @@
 // checks that the game runs on the phone and shows the SMS order, the free download or the
 // refusal. Opened by a card's purchase button, the game page's imBuyGame or imResiveGame, and by
 // a model chosen while the purchase waits.
-#include "app/PurchaseText.h"
 #include "app/RichEdit.h"
 #include "app/ScreenHelpers.h"
 #include "app/UiText.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
+#include "catalogue/Purchase.h"
 #include "catalogue/dmUnit.h"
 
 namespace {
@@ -43,8 +43,9 @@ void TfrmMain::BuyClick(QObject* Sender) {
   dbDescript->hide();
   mDescript->clear();
 
-  if (SelTelId == -1) {
-    ShowPurchaseText(*mDescript, ChooseText());
+  const TPurchase purchase = DecidePurchase(*dm, SelGameId, SelFirmId, SelTelId);
+  ShowPurchaseText(*mDescript, purchase.Text);
+  if (purchase.Kind == TPurchaseKind::ChoosePhone) {
     imLeft->SetPicture(frmRes->imTel->Picture());
     lbGenre->SetFontColor(clBlack);
     MenuMode = 1;
@@ -52,19 +53,6 @@ void TfrmMain::BuyClick(QObject* Sender) {
     // The model click comes back here with imBuyGame once a phone is chosen.
     BuyPending = 1;
   } else {
-    const bool runs = dm->tLinkAll.Locate("game;tel", Variant::FromArray({SelGameId, SelTelId}), 0);
-    dm->tFirmAll.Locate("id", SelFirmId, 0);
-    dm->tTelAll.Locate("id", SelTelId, 0);
-    const TPurchaseValues values{
-        dm->tGameAllTitle.AsString(), dm->tGameAllCode.AsString(),  dm->tGameAllPhone.AsString(),
-        dm->tGameAllCost.AsString(),  dm->tFirmAllTitle.AsString(), dm->tTelAllTitle.AsString(),
-        dm->tConfigTel.AsString(),    dm->tConfigSumma.AsString(),  dm->tConfigDomain.AsString()};
-    if (!runs)
-      ShowPurchaseText(*mDescript, RefusalText(values));
-    else if (dm->tGameAllFree.AsBoolean())
-      ShowPurchaseText(*mDescript, FreeText(values));
-    else
-      ShowPurchaseText(*mDescript, OrderText(values));
     BuyPending = 0;
   }
   btnDetails->show();

@@ -23,7 +23,6 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
-  TelSortList.clear();
   AppPath = AppFolder();
   MenuButtons.clear();
   MenuLabels.clear();

@@ -80,7 +80,6 @@ class TfrmMain : public QWidget {
   std::vector<TLabel*> HelpLabels;
   TIdList HelpIds;
   std::vector<TImage*> RolicImages;
-  std::vector<std::string> TelSortList;
 
   // --- the frame (MainFrame.cpp) ---
   TPanel* Panel1;

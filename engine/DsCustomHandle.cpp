@@ -31,6 +31,7 @@ TEngineCode TDsCustomHandle::OpenFile() {
     OpenResult = ecTableReadOnly;
   else
     OpenResult = FileHandle.Open(FileName, OpenMode) ? ecOk : ecCannotOpenFile;
+  if (OpenResult == ecCannotOpenFile) NoteFileFault(FileHandle);
   return OpenResult;
 }
 

@@ -61,6 +61,10 @@ class TDsCustomHandle {
   // False makes Locate scan the table, as the index must agree with (tests and benchmarks).
   bool UseLocateIndex = true;
   std::uint32_t OpenMode = 0;
+  // The file and reason of the last failure to open or read one of the table's files (the
+  // table, its blob file), kept beside the engine's code for messages that name the cause.
+  TFileFault FileFault;
+  void NoteFileFault(const TDsFile& file) { FileFault = {file.Path(), file.LastError()}; }
 
   virtual std::int32_t DeletedCount() = 0;
   virtual std::int32_t RecordCount() = 0;

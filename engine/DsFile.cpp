@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -22,12 +23,24 @@ bool LockFor(int fd, std::uint32_t mode) {
 
 }  // namespace
 
+std::string OsErrorText(int error) {
+  if (error == EWOULDBLOCK) return "in use by another program";
+  return std::strerror(error);
+}
+
 TDsFile::~TDsFile() {
   Close();
 }
 
+bool TDsFile::Failed() {
+  error_ = errno;
+  return false;
+}
+
 bool TDsFile::Open(const std::string& path, std::uint32_t mode) {
   Close();
+  path_ = path;
+  error_ = 0;
   const bool create = (mode & fmCreate) == fmCreate;
   int flags = O_CLOEXEC;
   if (create)
@@ -35,8 +48,9 @@ bool TDsFile::Open(const std::string& path, std::uint32_t mode) {
   else
     flags |= (mode & fmOpenReadWrite) ? O_RDWR : O_RDONLY;
   int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed();
   if (!LockFor(fd, mode) || (create && ::ftruncate(fd, 0) != 0)) {
+    Failed();
     ::close(fd);
     return false;
   }
@@ -51,8 +65,13 @@ void TDsFile::Close() {
 }
 
 bool TDsFile::Seek(std::int64_t offset) {
-  if (fd_ < 0 || offset < 0) return false;
-  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+  if (fd_ < 0) return false;
+  if (offset < 0) {
+    error_ = EINVAL;
+    return false;
+  }
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ||
+         Failed();
 }
 
 std::int64_t TDsFile::Read(void* buffer, std::size_t count) {
@@ -63,6 +82,7 @@ std::int64_t TDsFile::Read(void* buffer, std::size_t count) {
     ssize_t n = ::read(fd_, p + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      Failed();
       return -1;
     }
     if (n == 0) break;  // end of file
@@ -79,6 +99,7 @@ std::int64_t TDsFile::Write(const void* buffer, std::size_t count) {
     ssize_t n = ::write(fd_, p + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      Failed();
       return -1;
     }
     if (n == 0) break;

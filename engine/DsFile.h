@@ -15,6 +15,17 @@ enum : std::uint32_t {
   fmCreate = 0xFF00,          // create the file anew, read-write (an existing file is emptied)
 };
 
+// Which file an operation failed on and the operating system's reason (0 when it gave none,
+// as for a short read), for messages that name the cause.
+struct TFileFault {
+  std::string Path;
+  int OsError = 0;
+};
+
+// The reason for people: the system's text for the error number, and "in use by another
+// program" for a lock that another process holds.
+std::string OsErrorText(int error);
+
 class TDsFile {
  public:
   TDsFile() = default;
@@ -34,6 +45,16 @@ class TDsFile {
   // The file's length, or -1.
   std::int64_t Size() const;
 
+  // The path last given to Open, and the error number of the last failure (0 after a
+  // successful Open); a lock held elsewhere is EWOULDBLOCK. An operation on a file that did not
+  // open keeps the reason it did not.
+  const std::string& Path() const { return path_; }
+  int LastError() const { return error_; }
+
  private:
+  bool Failed();
+
   int fd_ = -1;
+  std::string path_;
+  int error_ = 0;
 };

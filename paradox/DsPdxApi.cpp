@@ -13,7 +13,7 @@
 
 TEngineCode PdxOpenTable(const std::string& path, bool readOnly, bool exclusive,
                          const std::uint8_t* parameters, TPdxHandle*& cursor,
-                         const TPdxTableDef* newTable) {
+                         const TPdxTableDef* newTable, TFileFault* fault) {
   if (cursor) return ecInvalidHandle;
   if (parameters && parameters[0] != 0 && !readOnly) {
     // Refuse a bad definition while the old file is still intact.
@@ -22,11 +22,19 @@ TEngineCode PdxOpenTable(const std::string& path, bool readOnly, bool exclusive,
   }
   auto* made = new TPdxHandle(path, readOnly, exclusive, parameters, newTable);
   TEngineCode code = made->OpenResult;
-  if (code != ecOk)
+  if (code != ecOk) {
+    if (fault) *fault = made->FileFault;
     delete made;
-  else
+  } else {
     cursor = made;
+  }
   return code;
+}
+
+TEngineCode PdxGetFileFault(TPdxHandle* cursor, TFileFault& fault) {
+  if (!cursor) return ecInvalidHandle;
+  fault = cursor->FileFault;
+  return ecOk;
 }
 
 TEngineCode PdxCloseTable(TPdxHandle*& cursor) {

@@ -10,14 +10,19 @@
 
 class TPdxHandle;
 class Variant;
+struct TFileFault;
 struct TPdxTableDef;
 
 // Opens the table into `cursor` (42 when it already holds one). With the create marker in byte
 // 0 of `parameters` the file is created anew from `newTable`: a definition that CheckTableDef
-// refuses (or none) answers its code before the file is touched.
+// refuses (or none) answers its code before the file is touched. When the open fails, `fault`
+// (if given) receives the file and the operating system's reason, if there are any.
 TEngineCode PdxOpenTable(const std::string& path, bool readOnly, bool exclusive,
                          const std::uint8_t* parameters, TPdxHandle*& cursor,
-                         const TPdxTableDef* newTable = nullptr);
+                         const TPdxTableDef* newTable = nullptr, TFileFault* fault = nullptr);
+// The file and the operating system's reason of the cursor's last failure to open or read one
+// of its files (an empty path when there was none).
+TEngineCode PdxGetFileFault(TPdxHandle* cursor, TFileFault& fault);
 TEngineCode PdxCloseTable(TPdxHandle*& cursor);
 TEngineCode PdxFirst(TPdxHandle* cursor);
 TEngineCode PdxLast(TPdxHandle* cursor);

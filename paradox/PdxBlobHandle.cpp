@@ -24,6 +24,11 @@ TPdxBlobHandle::TPdxBlobHandle(TPdxHandle* owner) : Owner(owner) {
     MbFileHandle.Read(MbHeader.data(), MbHeader.size());
 }
 
+TEngineCode TPdxBlobHandle::MbFault(TEngineCode code) {
+  Owner->NoteFileFault(MbFileHandle);
+  return code;
+}
+
 TEngineCode TPdxBlobHandle::BlobField(int fieldNumber, TDsCustomField*& field) const {
   field = Owner->FieldByNumber(fieldNumber);
   if (!field) return ecInvalidParameter;
@@ -45,7 +50,7 @@ TEngineCode TPdxBlobHandle::GetBlobSize(const std::uint8_t* record, int fieldNum
     const std::int64_t block = GetLE32(reference) & ~0xFFu;
     const std::int64_t fileSize = MbFileHandle.Size();
     if (fileSize < 0 || block + kOwnBlockData + static_cast<std::int64_t>(length) > fileSize)
-      return ecCannotReadFile;
+      return MbFault(ecCannotReadFile);
   }
   size = length;
   return ecOk;
@@ -81,13 +86,13 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
   if (index != kOwnBlockIndex) {
     std::uint8_t entry[kEntrySize];
     if (!MbFileHandle.Seek(block + kEntryTable + kEntrySize * static_cast<std::int64_t>(index)))
-      return ecCannotSeekFile;
-    if (MbFileHandle.Read(entry, sizeof entry) != kEntrySize) return ecCannotReadFile;
+      return MbFault(ecCannotSeekFile);
+    if (MbFileHandle.Read(entry, sizeof entry) != kEntrySize) return MbFault(ecCannotReadFile);
     start = block + 16 * static_cast<std::int64_t>(entry[0]) + offset;
   }
-  if (!MbFileHandle.Seek(start)) return ecCannotSeekFile;
+  if (!MbFileHandle.Seek(start)) return MbFault(ecCannotSeekFile);
   const std::int64_t got = MbFileHandle.Read(out, count);
-  if (got < 0) return ecCannotReadFile;
+  if (got < 0) return MbFault(ecCannotReadFile);
   bytesRead = static_cast<std::uint32_t>(got);
   if (translate) Owner->FromFileCharset(out, bytesRead);
   // The file ends before the blob does (cut short, or a reference past its end): a short read

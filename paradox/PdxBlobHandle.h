@@ -33,4 +33,8 @@ class TPdxBlobHandle {
   // The blob field of that number: 0, 45 for a number naming no field, 26 for a field that is
   // no blob or whose slot cannot hold a reference.
   TEngineCode BlobField(int fieldNumber, TDsCustomField*& field) const;
+
+ private:
+  // Notes the blob file's fault on the owner and answers `code`.
+  TEngineCode MbFault(TEngineCode code);
 };

@@ -210,7 +210,10 @@ TEngineCode TPdxBlobWriter::Space(TPdxBlobSpace*& space) {
       if (RecordsReferToBlobs()) return ecDatabaseFileNotFound;
       if (TEngineCode code = PdxCreateBlobFile(path)) return code;
     }
-    if (!file.Open(path, cursor_.CompanionOpenMode())) return ecCannotOpenFile;
+    if (!file.Open(path, cursor_.CompanionOpenMode())) {
+      cursor_.NoteFileFault(file);
+      return ecCannotOpenFile;
+    }
     space_.reset();
   }
   if (!space_) space_ = std::make_unique<TPdxBlobSpace>(file);

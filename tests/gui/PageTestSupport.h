@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PurchaseText.h"
+#include "catalogue/PurchaseText.h"
 
 class QTextDocument;
 class TRichEdit;

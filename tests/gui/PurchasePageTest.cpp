@@ -2,7 +2,7 @@
 // refusal texts with their bold ranges as the page shows them.
 #include <QTest>
 
-#include "app/PurchaseText.h"
+#include "catalogue/PurchaseText.h"
 #include "app/RichEdit.h"
 #include "app/resUnit.h"
 #include "engine/Win1251.h"

@@ -95,7 +95,7 @@ TEST(PdxtoolCommandLine, WrongCommandLineSaysWhyInOneLineAndExitsWithOne) {
   }
 }
 
-TEST(PdxtoolCommandLine, MissingFileReportsTheEngineMessage) {
+TEST(PdxtoolCommandLine, MissingFileReportsTheEngineMessageAndTheReason) {
   testsupport::TempDir dir;
   const std::string path = dir.file("absent.db");
   for (const auto& args : std::vector<std::vector<std::string>>{
@@ -107,7 +107,7 @@ TEST(PdxtoolCommandLine, MissingFileReportsTheEngineMessage) {
            {"delete", "--filter", "1=1", path}}) {
     auto r = Pdxtool(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "pdxtool: " + path + ": Cannot open file\n");
+    EXPECT_EQ(r.err, "pdxtool: " + path + ": Cannot open file: No such file or directory\n");
     EXPECT_EQ(r.out, "");
   }
 }

@@ -189,7 +189,7 @@ TEST(Create, ReportsAFileThatCannotBeCreated) {
   const std::string path = dir.file("missing-folder/t.db");
   auto r = Pdxtool({"create", path, "Name:A:10"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "pdxtool: " + path + ": Cannot open file\n");
+  EXPECT_EQ(r.err, "pdxtool: " + path + ": Cannot open file: No such file or directory\n");
 }
 
 }  // namespace

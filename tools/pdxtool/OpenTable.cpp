@@ -2,12 +2,20 @@
 
 #include <array>
 
+#include "engine/DsConsts.h"
 #include "engine/DsCustomHandle.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
 
+std::string WithReason(const std::string& message, const TFileFault& fault) {
+  return fault.OsError == 0 ? message : message + ": " + OsErrorText(fault.OsError);
+}
+
 TOpenTable::~TOpenTable() {
-  if (cursor_) PdxCloseTable(cursor_);
+  if (!cursor_) return;
+  TFileFault noted;
+  if (PdxGetFileFault(cursor_, noted) == ecOk && !noted.Path.empty()) fault_ = noted;
+  PdxCloseTable(cursor_);
 }
 
 TEngineCode TOpenTable::Open(const std::string& path, CP_TYPE codePage,
@@ -24,8 +32,8 @@ TEngineCode TOpenTable::OpenAs(const std::string& path, CP_TYPE codePage,
                                const TRecordFilter& filter, bool readOnly) {
   std::array<std::uint8_t, kOpenDescriptorSize> parameters{};
   parameters[kOpenDescriptorCodePage] = codePage;
-  if (TEngineCode rc =
-          PdxOpenTable(path, readOnly, /*exclusive=*/!readOnly, parameters.data(), cursor_))
+  if (TEngineCode rc = PdxOpenTable(path, readOnly, /*exclusive=*/!readOnly, parameters.data(),
+                                    cursor_, /*newTable=*/nullptr, &fault_))
     return rc;
   return ApplyFilter(cursor_, filter);
 }

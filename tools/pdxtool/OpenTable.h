@@ -6,15 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/DsFile.h"
 #include "engine/DsTypes.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
 
 class TPdxHandle;
 
+// `message`, followed by the operating system's reason for `fault` when it gave one.
+std::string WithReason(const std::string& message, const TFileFault& fault);
+
 class TOpenTable {
  public:
-  TOpenTable() = default;
+  // `fault` receives the file and the operating system's reason of a failure to open or read
+  // one of the table's files: at a failed open, and when the table closes.
+  explicit TOpenTable(TFileFault& fault) : fault_(fault) {}
   ~TOpenTable();
   TOpenTable(const TOpenTable&) = delete;
   TOpenTable& operator=(const TOpenTable&) = delete;
@@ -33,5 +39,6 @@ class TOpenTable {
   TEngineCode OpenAs(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
                      bool readOnly);
 
+  TFileFault& fault_;
   TPdxHandle* cursor_ = nullptr;
 };

@@ -50,12 +50,15 @@ class TRecordWriter {
   // Called once after the last record of a walk that went to its end.
   virtual void EndTable() {}
   virtual TBinaryForm BinaryForm() const { return TBinaryForm::Base64; }
+  // Where a text writer's text goes; none for a writer of another kind.
+  virtual TOutput* Output() { return nullptr; }
 };
 
 // A writer of a text format, putting its text to `out`.
 class TTextWriter : public TRecordWriter {
  public:
   explicit TTextWriter(TOutput& out) : out_(out) {}
+  TOutput* Output() override { return &out_; }
 
  protected:
   TOutput& out_;

@@ -125,12 +125,14 @@ bool Execute(sqlite3* db, const std::string& sql, std::string& problem) {
   return false;
 }
 
-// Copies one table inside a transaction; answers the reason it failed, or an empty text.
-std::string ExportTable(sqlite3* db, const std::string& path, const std::string& codePageChoice) {
+// Copies one table inside a transaction; answers the reason it failed, or an empty text, with
+// `fault` naming the table's file the failure was about.
+std::string ExportTable(sqlite3* db, const std::string& path, const std::string& codePageChoice,
+                        TFileFault& fault) {
   const CP_TYPE codePage = ChooseCodePage(codePageChoice, path);
   std::string problem;
   {
-    TOpenTable table;
+    TOpenTable table(fault);
     if (TEngineCode rc = table.Open(path, codePage)) return EngineMessage(rc);
     const TSqlTable sql = SqlTableOf(table.Cursor(), SqlTableName(path));
     if (!Execute(db, "BEGIN", problem)) return problem;
@@ -168,9 +170,10 @@ int ExportToSqlite(const std::string& database, const std::vector<std::string>& 
   }
   int failed = 0;
   for (const auto& path : tables) {
-    const std::string problem = ExportTable(db.get(), path, codePageChoice);
+    TFileFault fault;
+    const std::string problem = ExportTable(db.get(), path, codePageChoice, fault);
     if (!problem.empty()) {
-      report(path, problem);
+      report(fault.Path.empty() ? path : fault.Path, WithReason(problem, fault));
       ++failed;
     }
   }

@@ -39,13 +39,14 @@ class TChecker {
     }
     // An encrypted table's blocks cannot be read, not even their links: only its header is
     // checked.
-    TOpenTable table;
+    TFileFault fault;
+    TOpenTable table(fault);
     const TEngineCode rc = table.Open(path_, ChooseCodePage(codePageChoice, path_));
     if (rc == ecTableCrypted) return problems_;
     CheckChain();
     if (rc != ecOk) {
       // A fault of the chain, already reported, also keeps the engine from opening it.
-      if (problems_ == 0) Problem("table", EngineMessage(rc));
+      if (problems_ == 0) Problem(FaultPlace(fault), WithReason(EngineMessage(rc), fault));
       return problems_;
     }
     CheckRecords(table);
@@ -59,6 +60,11 @@ class TChecker {
   }
 
   static std::string Block(int n) { return "block " + std::to_string(n); }
+
+  // "table", or the companion file a failure of the table's was about.
+  std::string FaultPlace(const TFileFault& fault) const {
+    return fault.Path.empty() || fault.Path == path_ ? "table" : fault.Path;
+  }
 
   // Walks the chain from the header's first block, as a reader would, without trusting it.
   void CheckChain() {

@@ -23,7 +23,8 @@ void RemoveIfPresent(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage,
-                                       const TPdxTableDef& def, bool force) {
+                                       const TPdxTableDef& def, bool force,
+                                       TFileFault& fault) {
   if (TEngineCode rc = CheckTableDef(def)) return EngineMessage(rc);
   const bool existed = Exists(path);
   if (existed && !force) return "the file exists; --force replaces it";
@@ -37,7 +38,8 @@ std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage
   parameters[kOpenDescriptorCodePage] = codePage;
   TPdxHandle* cursor = nullptr;
   TEngineCode rc =
-      PdxOpenTable(path, /*readOnly=*/false, /*exclusive=*/true, parameters.data(), cursor, &def);
+      PdxOpenTable(path, /*readOnly=*/false, /*exclusive=*/true, parameters.data(), cursor, &def,
+                   &fault);
   if (cursor) {
     const TEngineCode closed = PdxCloseTable(cursor);
     if (rc == ecOk) rc = closed;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxTableDef.h"
 
@@ -11,4 +12,5 @@
 // unless `force`; replacing it removes the old table's ".px" and ".mb" beside it, which describe
 // the table that is gone. Answers none, or the message to report.
 std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage,
-                                       const TPdxTableDef& def, bool force);
+                                       const TPdxTableDef& def, bool force,
+                                       TFileFault& fault);

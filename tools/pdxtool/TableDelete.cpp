@@ -5,9 +5,9 @@
 #include "tools/pdxtool/OpenTable.h"
 
 TEngineCode DeleteRecords(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
-                          std::int64_t& count) {
+                          std::int64_t& count, TFileFault& fault) {
   count = 0;
-  TOpenTable table;
+  TOpenTable table(fault);
   if (TEngineCode rc = table.OpenForWriting(path, codePage, filter)) return rc;
   TPdxHandle* cursor = table.Cursor();
   std::vector<std::uint8_t> record = table.RecordBuffer();

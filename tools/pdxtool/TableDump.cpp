@@ -127,10 +127,12 @@ TEngineCode WriteRecords(TPdxHandle* cursor, const std::vector<std::size_t>& col
   std::optional<TBlobFiles> blobFiles;
   if (!options.BlobDir.empty()) blobFiles.emplace(cursor, options.BlobDir, options.TableName);
   std::string blobPath;
+  TOutput* output = writer.Output();
   TRecInfo info;
   TEngineCode rc = ecOk;
   for (std::int64_t n = 0; options.Limit < 0 || n < options.Limit; ++n) {
     if ((rc = PdxGetNextRecord(cursor, record.data(), &info))) break;
+    if (output) output->BeginRecord();
     writer.BeginRecord();
     for (std::size_t i : columns) {
       const int fieldNumber = static_cast<int>(i) + 1;
@@ -147,6 +149,7 @@ TEngineCode WriteRecords(TPdxHandle* cursor, const std::vector<std::size_t>& col
       }
     }
     writer.EndRecord();
+    if (output) output->EndRecord();
   }
   if (rc != ecOk && rc != ecEndOfFile) return rc;  // ecOk: the limit was reached
   writer.EndTable();
@@ -157,8 +160,8 @@ TEngineCode WriteRecords(TPdxHandle* cursor, const std::vector<std::size_t>& col
 
 std::optional<std::string> DumpTable(const std::string& path, CP_TYPE codePage,
                                      const TRecordFilter& filter, TRecordWriter& writer,
-                                     const TDumpOptions& options) {
-  TOpenTable table;
+                                     const TDumpOptions& options, TFileFault& fault) {
+  TOpenTable table(fault);
   if (TEngineCode rc = table.Open(path, codePage, filter)) return EngineMessage(rc);
   std::vector<std::size_t> columns;
   if (auto problem = ChooseColumns(table.Cursor(), options.Fields, columns)) return problem;

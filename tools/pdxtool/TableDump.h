@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DsFile.h"
 #include "engine/DsTypes.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
@@ -23,8 +24,10 @@ struct TDumpOptions {
 
 // Answers none, or the message that stopped the walk: an engine message, or a field named in
 // the options that the table lacks.
+// `fault` receives the file and the reason of a failure to open or read one of the table's
+// files.
 std::optional<std::string> DumpTable(const std::string& path, CP_TYPE codePage,
                                      const TRecordFilter& filter, TRecordWriter& writer,
-                                     const TDumpOptions& options = {});
+                                     const TDumpOptions& options, TFileFault& fault);
 // Every field of every record over a table already open, from the cursor's position on.
 TEngineCode DumpRecords(TPdxHandle* cursor, TRecordWriter& writer);

@@ -149,8 +149,8 @@ class TImporter {
 }  // namespace
 
 std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
-                                         TRecordReader& reader, TOutput* ids) {
-  TOpenTable table;
+                                         TRecordReader& reader, TFileFault& fault, TOutput* ids) {
+  TOpenTable table(fault);
   if (TEngineCode rc = table.OpenForWriting(path, codePage)) return EngineMessage(rc);
   TImporter importer(table);
   TDsCustomField* idField = ids ? importer.AutoIncField() : nullptr;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/Output.h"
 #include "tools/pdxtool/RecordReader.h"
@@ -15,4 +16,5 @@
 // the autoincrement value of each record appended is written there, a line each (a table
 // without an autoincrement field is refused before anything is read).
 std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
-                                         TRecordReader& reader, TOutput* ids = nullptr);
+                                         TRecordReader& reader, TFileFault& fault,
+                                         TOutput* ids = nullptr);

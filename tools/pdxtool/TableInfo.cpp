@@ -93,12 +93,13 @@ void PutJson(const std::string& path, const TInfo& info, TOutput& out) {
 
 }  // namespace
 
-TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out) {
+TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out,
+                          TFileFault& fault) {
   TInfo info;
   {
     // The engine decides whether the file is a table it can read; a table it refuses only for
     // its password is still shown.
-    TOpenTable table;
+    TOpenTable table(fault);
     const TEngineCode rc = table.Open(path, codePage);
     if (rc != ecOk && rc != ecTableCrypted) return rc;
     info.Encrypted = rc == ecTableCrypted;

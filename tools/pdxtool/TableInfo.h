@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/DsTypes.h"
+#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/Output.h"
 
 // Answers 0 or the engine code that kept the header from being shown. An encrypted table is
 // shown all the same, from its header bytes.
-TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out);
+TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out,
+                          TFileFault& fault);

@@ -54,9 +54,9 @@ std::optional<TAssignment> ParseAssignment(const std::string& text) {
 std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePage,
                                          const TRecordFilter& filter,
                                          const std::vector<TAssignment>& assignments,
-                                         std::int64_t& count) {
+                                         std::int64_t& count, TFileFault& fault) {
   count = 0;
-  TOpenTable table;
+  TOpenTable table(fault);
   if (TEngineCode rc = table.OpenForWriting(path, codePage, filter)) return EngineMessage(rc);
   TPdxHandle* cursor = table.Cursor();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
 
@@ -24,4 +25,4 @@ std::optional<TAssignment> ParseAssignment(const std::string& text);
 std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePage,
                                          const TRecordFilter& filter,
                                          const std::vector<TAssignment>& assignments,
-                                         std::int64_t& count);
+                                         std::int64_t& count, TFileFault& fault);

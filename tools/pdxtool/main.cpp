@@ -55,17 +55,17 @@ TRecordFilter FilterOf(const TCommandLine& line) {
   return filter;
 }
 
-TOutcome Create(const TCommandLine& line) {
+TOutcome Create(const TCommandLine& line, TFileFault& fault) {
   // A new table names the driver it is given; auto, with no table to ask, is the default one.
   const CP_TYPE codePage = FindCodePageByName(line.CodePage).value_or(ascii_ANSI);
   TPdxTableDef def;
   if (auto problem = BuildTableDef(line.Fields, line.Level, line.BlockSize, codePage, def)) {
     return problem;
   }
-  return CreateTable(line.File, codePage, def, line.Force);
+  return CreateTable(line.File, codePage, def, line.Force, fault);
 }
 
-TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
+TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
   std::ios::sync_with_stdio(false);
   std::unique_ptr<TRecordReader> reader;
   if (line.Format == TDumpFormat::Csv) {
@@ -73,7 +73,7 @@ TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
   } else {
     reader = std::make_unique<TJsonLinesReader>(std::cin);
   }
-  return ImportRecords(line.File, codePage, *reader, line.PrintIds ? &out : nullptr);
+  return ImportRecords(line.File, codePage, *reader, fault, line.PrintIds ? &out : nullptr);
 }
 
 TSqlDialect DialectOf(const TCommandLine& line) {
@@ -92,7 +92,7 @@ std::vector<std::string> FieldNames(const std::string& list) {
   return names;
 }
 
-TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
+TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
   TDumpOptions options;
   options.Fields = FieldNames(line.FieldList);
   options.Limit = line.Limit;
@@ -114,7 +114,7 @@ TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
       break;
     case TDumpFormat::Sql: {
       // The writer needs the table's columns before the walk; the dump opens it again.
-      TOpenTable table;
+      TOpenTable table(fault);
       if (TEngineCode rc = table.Open(line.File, codePage)) return EngineMessage(rc);
       writer = std::make_unique<TSqlWriter>(out, SqlTableOf(table.Cursor(), options.TableName),
                                             DialectOf(line));
@@ -124,14 +124,22 @@ TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
       writer = std::make_unique<TJsonLinesWriter>(out, line.Format == TDumpFormat::Json);
       break;
   }
-  return DumpTable(line.File, codePage, FilterOf(line), *writer, options);
+  return DumpTable(line.File, codePage, FilterOf(line), *writer, options, fault);
 }
 
-TOutcome Schema(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
-  TOpenTable table;
+TOutcome Schema(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
+  TOpenTable table(fault);
   if (TEngineCode rc = table.Open(line.File, codePage)) return EngineMessage(rc);
   out.Put(CreateTableSql(SqlTableOf(table.Cursor(), SqlTableName(line.File)), DialectOf(line)));
   return std::nullopt;
+}
+
+// "pdxtool: FILE: MESSAGE[: REASON]", FILE being the file the failure is about (the table's
+// ".mb", say) or else the table, REASON the operating system's.
+int Fail(const std::string& table, const std::string& message, const TFileFault& fault = {}) {
+  const std::string& file = fault.Path.empty() ? table : fault.Path;
+  std::fprintf(stderr, "pdxtool: %s: %s\n", file.c_str(), WithReason(message, fault).c_str());
+  return kExitFailure;
 }
 
 // Commands over many tables report each table's fault on its own line and go on; they fail as
@@ -160,24 +168,26 @@ int Check(const TCommandLine& line, TOutput& out) {
   return ReportEach(problems);
 }
 
-TOutcome Update(const TCommandLine& line, CP_TYPE codePage, TOutput& out) {
+TOutcome Update(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
   std::vector<TAssignment> assignments;
   for (const auto& text : line.Assignments) assignments.push_back(*ParseAssignment(text));
   std::int64_t count = 0;
-  auto outcome = UpdateRecords(line.File, codePage, FilterOf(line), assignments, count);
+  auto outcome = UpdateRecords(line.File, codePage, FilterOf(line), assignments, count, fault);
   if (!outcome) out.Put(std::to_string(count) + "\n");
   return outcome;
 }
 
-TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
-  if (line.Command == TCommand::Create) return Create(line);
+// Runs the command; `fault` receives the file and the reason of a failure to open or read one of
+// the table's files.
+TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
+  if (line.Command == TCommand::Create) return Create(line, fault);
   const CP_TYPE codePage = ChooseCodePage(line.CodePage, line.File);
   switch (line.Command) {
     case TCommand::Info:
-      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out));
+      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out, fault));
     case TCommand::Count: {
       std::int64_t count = 0;
-      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count);
+      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count, fault);
       if (rc == ecOk) out.Put(std::to_string(count) + "\n");
       return FromCode(rc);
     }
@@ -187,7 +197,7 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
       std::int64_t count = 0;
       TEngineCode rc = ecOk;
       try {
-        rc = DeleteRecords(line.File, codePage, FilterOf(line), count);
+        rc = DeleteRecords(line.File, codePage, FilterOf(line), count, fault);
       } catch (const Exception&) {
         if (count > 0) out.Put(std::to_string(count) + "\n");
         throw;
@@ -196,22 +206,17 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out) {
       return FromCode(rc);
     }
     case TCommand::Import:
-      return Import(line, codePage, out);
+      return Import(line, codePage, out, fault);
     case TCommand::Update:
-      return Update(line, codePage, out);
+      return Update(line, codePage, out, fault);
     case TCommand::Schema:
-      return Schema(line, codePage, out);
+      return Schema(line, codePage, out, fault);
     case TCommand::Tables:
       if (!ListTables(line.File, line.CodePage, line.Json, out)) return "not a folder";
       return std::nullopt;
     default:
-      return Dump(line, codePage, out);
+      return Dump(line, codePage, out, fault);
   }
-}
-
-int Fail(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "pdxtool: %s: %s\n", file.c_str(), message.c_str());
-  return kExitFailure;
 }
 
 }  // namespace
@@ -232,16 +237,20 @@ int main(int argc, char** argv) {
     return out.Flush() ? status : Fail("standard output", EngineMessage(ecCannotWriteFile));
   }
   TOutcome outcome;
+  TFileFault fault;
   try {
-    outcome = RunCommand(*line, out);
+    outcome = RunCommand(*line, out, fault);
   } catch (const Exception& e) {
     // The engine's named exceptions: an invalid filter expression, a floating-point fault
     // while a filter is evaluated.
+    out.DropRecord();
     out.Flush();
-    return Fail(line->File, e.what());
+    return Fail(line->File, e.what(), fault);
   }
-  // What was written so far goes out before the message; a failed write is a failure too.
+  // What was written so far goes out before the message, but nothing of a record the failure
+  // cut short; a failed write is a failure too.
+  if (outcome) out.DropRecord();
   if (!out.Flush() && !outcome) outcome = EngineMessage(ecCannotWriteFile);
-  if (outcome) return Fail(line->File, *outcome);
+  if (outcome) return Fail(line->File, *outcome, fault);
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PurchaseText.h"
+#include "catalogue/PurchaseText.h"
 #include "engine/Win1251.h"
 
 namespace {

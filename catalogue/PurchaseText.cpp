@@ -1,4 +1,4 @@
-#include "app/PurchaseText.h"
+#include "catalogue/PurchaseText.h"
 
 #include <string_view>
 
