@@ -66,7 +66,7 @@ struct TDsToken {
   static TDsToken String(std::string_view s) {
     TDsToken t = Of(tkString);
     t.Length = static_cast<std::uint8_t>(s.size() < kMaxTokenString ? s.size() : kMaxTokenString);
-    std::memcpy(t.Chars, s.data(), t.Length);
+    if (t.Length) std::memcpy(t.Chars, s.data(), t.Length);
     return t;
   }
   static TDsToken Bool(bool b) {

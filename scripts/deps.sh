@@ -3,6 +3,7 @@
 #   deps.sh run    building and running the kiosk and pdxtool (the default)
 #   deps.sh test   that, plus what the tests build and compare against
 #   deps.sh look   that, plus a virtual display and screenshots (scripts/screenshot.sh)
+#   deps.sh fuzz   building and running the fuzz targets (fuzz/run.sh): clang and libFuzzer
 # As root it runs apt-get; otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
@@ -13,13 +14,15 @@ run_packages=(
 )
 test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev sqlite3 libbenchmark-dev)
 look_packages=(xvfb xauth imagemagick xdotool)
+fuzz_packages=(clang libclang-rt-14-dev python3)
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;
   look) packages+=("${look_packages[@]}") ;;
-  *) echo "usage: deps.sh [run|test|look]" >&2; exit 1 ;;
+  fuzz) packages+=("${fuzz_packages[@]}") ;;
+  *) echo "usage: deps.sh [run|test|look|fuzz]" >&2; exit 1 ;;
 esac
 
 missing=()

@@ -1,0 +1,67 @@
+// pdxtool import input into a fresh scratch table, then the table read back whole: whatever the
+// input, the import leaves a table that opens and reads as many records as it counts.
+// Input: a first byte 'j' for JSON Lines, anything else for CSV, then the text.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/DsConsts.h"
+#include "fuzz/FuzzSupport.h"
+#include "paradox/DsPdxApi.h"
+#include "paradox/PdxHandle.h"
+#include "tools/pdxtool/CsvReader.h"
+#include "tools/pdxtool/JsonLinesReader.h"
+#include "tools/pdxtool/TableImport.h"
+
+namespace {
+
+std::vector<std::uint8_t> emptyDb, emptyMb;
+
+void CheckReadable(const std::string& path) {
+  TPdxHandle* cursor = nullptr;
+  if (PdxOpenTable(path, true, false, nullptr, cursor) != ecOk) __builtin_trap();
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(cursor->GetRecordSize()));
+  std::int32_t count = 0, read = 0;
+  PdxGetRecordCount(cursor, count);
+  PdxFirst(cursor);
+  for (; PdxGetNextRecord(cursor, image.data(), nullptr) == ecOk; ++read) {
+    for (int n = 13; n <= 14; ++n) {
+      std::uint32_t size = 0, got = 0;
+      if (PdxGetBlobSize(cursor, image.data(), n, size) != ecOk) __builtin_trap();
+      std::vector<std::uint8_t> blob(size);
+      if (PdxGetBlob(cursor, image.data(), n, 0, size, blob.data(), got) != ecOk || got != size)
+        __builtin_trap();
+    }
+  }
+  if (read != count) __builtin_trap();
+  PdxCloseTable(cursor);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::string path = fuzz::ScratchFile("i.db");
+  fuzz::CreateScratchTable(path);
+  emptyDb = fuzz::ReadFile(path);
+  emptyMb = fuzz::ReadFile(fuzz::ScratchFile("i.mb"));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string path = fuzz::ScratchFile("i.db");
+  fuzz::WriteFile(path, emptyDb);
+  fuzz::WriteFile(fuzz::ScratchFile("i.mb"), emptyMb);
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  TFileFault fault;
+  if (data[0] == 'j') {
+    TJsonLinesReader reader(in);
+    ImportRecords(path, Pdox_ANSI_Cyrillic, reader, fault);
+  } else {
+    TCsvReader reader(in);
+    ImportRecords(path, Pdox_ANSI_Cyrillic, reader, fault);
+  }
+  CheckReadable(path);
+  return 0;
+}
