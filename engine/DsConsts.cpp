@@ -5,7 +5,7 @@
 namespace {
 
 // Indexed by code; entry 0 is success and has no text.
-constexpr std::array<const char*, 62> kMessages = {
+constexpr std::array<const char*, 65> kMessages = {
     "",
     "Access denied",
     "Cannot open file",
@@ -68,6 +68,9 @@ constexpr std::array<const char*, 62> kMessages = {
     "Invalid encryption",
     "Unknown identifier",
     "Unexpected identifier",
+    "Key violation",
+    "Primary index does not match its table",
+    "Table has secondary indexes, which are not kept up to date",
 };
 
 }  // namespace

@@ -68,9 +68,13 @@ enum : TEngineCode {
   ecInvalidEncryption = 59,
   ecUnknownIdentifier = 60,
   ecUnexpectedIdentifier = 61,
+  // Codes of keyed tables, after those of the message table above.
+  ecKeyViolation = 62,
+  ecIndexMismatch = 63,
+  ecSecondaryIndexes = 64,
 };
 
-// The message of an engine code; the empty text for 0, a text naming the number above 61.
+// The message of an engine code; the empty text for 0, a text naming the number above 64.
 std::string EngineMessage(unsigned code);
 
 // Messages that the components raise themselves, without a code.

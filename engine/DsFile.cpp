@@ -113,3 +113,7 @@ std::int64_t TDsFile::Size() const {
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
 }
+
+bool TDsFile::Truncate(std::int64_t length) {
+  return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}

@@ -44,6 +44,8 @@ class TDsFile {
   std::int64_t Write(const void* buffer, std::size_t count);
   // The file's length, or -1.
   std::int64_t Size() const;
+  // Cuts or extends the file to `length` bytes.
+  bool Truncate(std::int64_t length);
 
   // The path last given to Open, and the error number of the last failure (0 after a
   // successful Open); a lock held elsewhere is EWOULDBLOCK. An operation on a file that did not

@@ -13,6 +13,8 @@
 #include "paradox/PdxBlobWriter.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHeader.h"
+#include "paradox/PdxKey.h"
+#include "paradox/PdxPrimaryIndex.h"
 #include "paradox/PdxTableDef.h"
 
 namespace {
@@ -50,6 +52,25 @@ std::string PdxCompanionPath(const std::string& tablePath, const std::string& ex
   return first;
 }
 
+std::vector<std::string> PdxSecondaryIndexFiles(const std::string& tablePath) {
+  const std::filesystem::path table(tablePath);
+  const std::string stem = ToCase(table.stem().string(), true);
+  std::filesystem::path folder = table.parent_path();
+  if (folder.empty()) folder = ".";
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    const std::string ext = ToCase(p.extension().string(), true);
+    if (ToCase(p.stem().string(), true) != stem || ext.size() != 4) continue;
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if ((ext[1] == 'X' || ext[1] == 'Y') && (hex(ext[2]) || ext[2] == 'G') && hex(ext[3]))
+      found.push_back(p.string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 // --- construction ---------------------------------------------------------------------------
 
 TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusive,
@@ -81,6 +102,7 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
 }
 
 TPdxHandle::~TPdxHandle() {
+  if (Header) WriteIndex();  // a caller that wrote without WriteIndex still leaves them agreeing
   PxFileHandle.Close();
   BlobWriter.reset();
   BlobReader.reset();
@@ -515,31 +537,48 @@ TEngineCode TPdxHandle::TakeFreeBlock(const std::uint8_t* image) {
 
 TEngineCode TPdxHandle::DoAppendRecord(const std::uint8_t* image, bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
+  if (TEngineCode code = CheckWritable()) return code;
+  const bool keyed = PdxHeader()->IsKeyed();
+  // A key another record holds is refused before any blob value goes into the ".mb".
+  if (keyed)
+    if (TEngineCode code = KeyTaken(image)) return code;
   if (TEngineCode code = BlobWriter->Store(nullptr, image)) return code;
-  const TEngineCode code = AppendImage(image, writeHeader);
+  const TEngineCode code = keyed ? KeyedAppend(image, writeHeader) : AppendImage(image, writeHeader);
   BlobWriter->Finish(code == ecOk);
   return code;
 }
 
 TEngineCode TPdxHandle::DoWriteCurrent(const std::uint8_t* image) {
   if (ReadOnly) return ecTableReadOnly;
-  if (!BlobWriter->HasBlobFields()) return TDsCustomHandle::DoWriteCurrent(image);
-  std::vector<std::uint8_t> old(static_cast<std::size_t>(RecordSize()));
+  if (TEngineCode code = CheckWritable()) return code;
   if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
+  const bool keyed = PdxHeader()->IsKeyed();
+  if (keyed)
+    if (TEngineCode code = KeyChangeAllowed(image)) return code;
+  const auto write = [&] {
+    return keyed ? KeyedWrite(image) : TDsCustomHandle::DoWriteCurrent(image);
+  };
+  if (!BlobWriter->HasBlobFields()) return write();
+  std::vector<std::uint8_t> old(static_cast<std::size_t>(RecordSize()));
   if (TEngineCode code = FetchRecord(old.data())) return code;
   if (TEngineCode code = BlobWriter->Store(old.data(), image)) return code;
-  const TEngineCode code = TDsCustomHandle::DoWriteCurrent(image);
+  const TEngineCode code = write();
   BlobWriter->Finish(code == ecOk);
   return code;
 }
 
 TEngineCode TPdxHandle::DoDeleteCurrent(bool writeHeader) {
   if (ReadOnly) return ecTableReadOnly;
-  if (!BlobWriter->HasBlobFields()) return TDsCustomHandle::DoDeleteCurrent(writeHeader);
+  if (TEngineCode code = CheckWritable()) return code;
+  const auto remove = [&] {
+    return PdxHeader()->IsKeyed() ? KeyedDelete(writeHeader)
+                                  : TDsCustomHandle::DoDeleteCurrent(writeHeader);
+  };
+  if (!BlobWriter->HasBlobFields()) return remove();
   std::vector<std::uint8_t> old(static_cast<std::size_t>(RecordSize()));
   if (Current < 1 || Current > RecordCount()) return ecNotCurrentRecord;
   if (TEngineCode code = FetchRecord(old.data())) return code;
-  const TEngineCode code = TDsCustomHandle::DoDeleteCurrent(writeHeader);
+  const TEngineCode code = remove();
   if (code == ecOk) BlobWriter->Release(old.data());
   return code;
 }
@@ -591,7 +630,12 @@ TEngineCode TPdxHandle::AppendImage(const std::uint8_t* image, bool writeHeader)
 
 TEngineCode TPdxHandle::WriteStatus(std::uint8_t status) {
   if (status != 3) return ecOk;
-  if (CacheCount < 2 && CurrentBlock != PdxHeader()->FirstBlock()) return FreeCurrentBlock();
+  // A keyed table keeps no empty block in its chain, which its index could not list; an
+  // unkeyed one keeps its first block.
+  const bool onlyBlock = NextBlock == 0 && PrevBlock == 0;
+  const bool keepEmpty =
+      PdxHeader()->IsKeyed() ? onlyBlock : CurrentBlock == PdxHeader()->FirstBlock();
+  if (CacheCount < 2 && !keepEmpty) return FreeCurrentBlock();
   // Shift the records after the current one down over it.
   const auto size = static_cast<std::size_t>(RecordSize());
   const auto after = static_cast<std::size_t>(CacheFirst + CacheCount - 1 - Current);

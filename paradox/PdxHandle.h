@@ -15,7 +15,10 @@
 class TPdxHeader;
 class TPdxBlobHandle;
 class TPdxBlobWriter;
+class TPdxKey;
 struct TPdxTableDef;
+struct TPdxIndexEntry;
+struct TPdxIndexFile;
 
 // Bookmark: CurrentBlock, CacheFirst, Current, each 32-bit.
 constexpr int kPdxBookmarkSize = 12;
@@ -24,6 +27,8 @@ constexpr int kPdxBookmarkSize = 12;
 // the volumes these tables come from, so an existing file of either case is taken, the case of
 // the table's own extension first.
 std::string PdxCompanionPath(const std::string& tablePath, const std::string& ext);
+// The secondary index files beside a table (".Xnn", ".Ynn", ".XGn", ".YGn", any case).
+std::vector<std::string> PdxSecondaryIndexFiles(const std::string& tablePath);
 
 class TPdxHandle : public TDsCustomHandle {
  public:
@@ -34,7 +39,7 @@ class TPdxHandle : public TDsCustomHandle {
              const std::uint8_t* openDescriptor, const TPdxTableDef* newTable = nullptr);
   ~TPdxHandle() override;
 
-  TDsFile PxFileHandle;  // the primary index beside the table: held open, never read or written
+  TDsFile PxFileHandle;  // the primary index beside the table, read and rewritten by writes
   std::unique_ptr<TPdxBlobHandle> BlobReader;
   std::unique_ptr<TPdxBlobWriter> BlobWriter;
   std::int32_t CurrentBlock = 0;  // 0 before the first block, last block + 1 after the last
@@ -70,13 +75,24 @@ class TPdxHandle : public TDsCustomHandle {
   void GetBookmark(std::uint8_t* bookmark) const override;
   TEngineCode SetBookmark(const std::uint8_t* bookmark) override;
 
+  // Whether this table can be written and kept right: 0, or 64 with secondary indexes beside
+  // it; on a keyed table 54 for a key field type that has no order, 63 when its records are
+  // not in key order or its ".px" does not match them, 3 or 4 when they cannot be read. Found
+  // once, at the first write; every write answers it and changes nothing when it is not 0.
+  TEngineCode CheckWritable();
+  // Rewrites the ".px" of a keyed table (creating it when missing) after records changed; 0
+  // when nothing changed.
+  TEngineCode WriteIndex();
+
  protected:
   // Adds the record after the last one, into the last block, the first free block or a new
-  // block. The header changes in memory; without writeHeader the caller writes it, since until
+  // block; on a keyed table, into its place in key order (KeyedAppend). The header changes in
+  // memory; without writeHeader the caller writes it (and the index, WriteIndex), since until
   // then the file's header does not reach the new record or block.
   TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader) override;
   // Writes, appends and deletes store the blob values given for the record and free those it
-  // no longer holds (TPdxBlobWriter).
+  // no longer holds (TPdxBlobWriter). On a keyed table a changed key moves the record to its
+  // place, and a key another record holds is refused with 62 and nothing written.
   TEngineCode DoWriteCurrent(const std::uint8_t* image) override;
   TEngineCode DoDeleteCurrent(bool writeHeader) override;
   TEngineCode SeekCurrent() override;
@@ -110,6 +126,32 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode TakeFreeBlock(const std::uint8_t* image);
   TEngineCode FreeCurrentBlock();
 
+  // Keyed tables (PdxHandleKeyed.cpp).
+  TEngineCode PrepareWrites();
+  TEngineCode ScanKeyBlocks();
+  TEngineCode MatchIndex(const TPdxIndexFile& index) const;
+  // Where the key of `image` belongs: the entry of KeyBlocks whose range holds it, the block's
+  // records read into `records` (with room for one more), the position and whether a record
+  // there has that key.
+  TEngineCode FindKeyPlace(const std::uint8_t* image, std::size_t& entry,
+                           std::vector<std::uint8_t>& records, std::int32_t& position,
+                           bool& found);
+  // 62 when a record holds the key of `image`; KeyChangeAllowed also lets the current
+  // record's own key be.
+  TEngineCode KeyTaken(const std::uint8_t* image);
+  TEngineCode KeyChangeAllowed(const std::uint8_t* image);
+  // The writes of a keyed table, its checks passed: into its place, in place or moved when
+  // the key changes, and out of its block.
+  TEngineCode KeyedAppend(const std::uint8_t* image, bool writeHeader);
+  TEngineCode KeyedWrite(const std::uint8_t* image);
+  TEngineCode KeyedDelete(bool writeHeader);
+  // A new block in the chain right after `after`, holding `count` of `records`.
+  TEngineCode InsertBlockAfter(std::int32_t after, const std::uint8_t* records, std::int32_t count,
+                               std::int32_t& block);
+  // Stands the cursor on record `position` (from 0) of the data block of KeyBlocks[entry].
+  TEngineCode StandOn(std::size_t entry, std::int32_t position);
+  TEngineCode FinishKeyedWrite(bool writeHeader);
+
   // Walks the chain's block headers from the first block, as a forward scan would: answers 57
   // when it stops on a damaged link before reaching the header's record count, 48 when the
   // chain holds another number of records than the header counts, and 57 when the chain ends
@@ -126,4 +168,11 @@ class TPdxHandle : public TDsCustomHandle {
   std::vector<std::uint32_t> WalkMarks;
   std::uint32_t WalkStamp = 1;
   int WalkDirection = 0;  // of the current walk; 0 until its first load
+
+  int WriteCheck = -1;  // CheckWritable's answer once found
+  std::unique_ptr<TPdxKey> Key;
+  // The data blocks of a keyed table that hold records, in chain order, as its index lists them.
+  std::vector<TPdxIndexEntry> KeyBlocks;
+  std::unique_ptr<TPdxIndexFile> IndexFile;
+  bool IndexDirty = false;  // records changed since the ".px" was written
 };

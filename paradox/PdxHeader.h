@@ -40,6 +40,10 @@ class TPdxHeader : public TDsCustomHeader {
   int VersionClass() const { return PdxVersionClass(FileVersion()); }
   std::uint32_t AutoIncValue() const { return Get32(0x49); }
   std::uint16_t FreeBlock() const { return Get16(0x4D); }
+  // File type 0 is a keyed table, whose first KeyFields() fields are its key; 2 is unkeyed.
+  std::uint8_t FileType() const { return Image[0x04]; }
+  int KeyFields() const { return Image[0x23]; }
+  bool IsKeyed() const { return FileType() == 0 && KeyFields() > 0; }
   void SetBlockSizeUnits(std::uint8_t units) { Image[0x05] = units; }
   void SetUsedBlocks(std::uint16_t v) { Set16(0x0A, v); }
   void SetFileBlocks(std::uint16_t v) { Set16(0x0C, v); }
