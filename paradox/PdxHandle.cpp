@@ -97,6 +97,7 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
     BlobReader = std::make_unique<TPdxBlobHandle>(this);
     BlobWriter = std::make_unique<TPdxBlobWriter>(*this);
     OpenCompanions();
+    if (IsCreating() && PdxHeader()->IsKeyed()) OpenResult = CreateIndex();
   }
   GoBeforeFirst();
 }
@@ -135,9 +136,18 @@ TEngineCode TPdxHandle::CreateTable(const TPdxTableDef& def) {
   }
   h->ComputeFieldOffsets();
   h->PrepareNewHeader();
+  if (def.KeyFields > 0) h->MakeKeyed(def.KeyFields);
   if (TEngineCode code = h->WriteAll()) return code;
   if (!PdxHasBlobFields(def)) return ecOk;
   return PdxCreateBlobFile(PdxCompanionPath(FileName, ".mb"));
+}
+
+// A new keyed table gets its index anew, in place of any ".px" left beside it.
+TEngineCode TPdxHandle::CreateIndex() {
+  PxFileHandle.Close();
+  if (TEngineCode code = CheckWritable()) return code;
+  IndexDirty = true;
+  return WriteIndex();
 }
 
 TPdxHeader* TPdxHandle::PdxHeader() const {

@@ -101,6 +101,7 @@ class TPdxHandle : public TDsCustomHandle {
  private:
   TEngineCode CreateTable(const TPdxTableDef& def);
   void OpenCompanions();
+  TEngineCode CreateIndex();
   // Brings record Current into the cache; 0, 15 when the chain ends first, or a load's code.
   TEngineCode CacheCurrent();
   // Copies record Current out of the cache, loading its block when needed.

@@ -241,6 +241,12 @@ void TPdxHeader::PrepareNewHeader() {
   Set16(0x66, static_cast<std::uint16_t>(n + 1));
 }
 
+void TPdxHeader::MakeKeyed(int keyFields) {
+  Image[0x04] = 0;
+  Image[0x23] = static_cast<std::uint8_t>(keyFields);
+  Image[0x29] = SortOrderByte(TableCodePage());
+}
+
 void TPdxHeader::SetVersionWords(std::uint16_t word) {
   Set16(0x58, word);
   Set16(0x5A, word);

@@ -84,6 +84,9 @@ class TPdxHeader : public TDsCustomHeader {
   bool IsEncrypted() override;
   TEngineCode SeekFieldArea() override;
   void PrepareNewHeader() override;
+  // Makes the new table keyed on its first `keyFields` fields: file type 0 and, at every
+  // version, the language driver's sort order, by which its keys are ordered.
+  void MakeKeyed(int keyFields);
   void ComputeFieldOffsets() override;
   bool IsVersionSupported() override { return VersionClass() != 0; }
 

@@ -56,7 +56,10 @@ TEngineCode CheckTableDef(const TPdxTableDef& def) {
     default:
       return ecInvalidParameter;
   }
-  if (def.Fields.empty() || def.Fields.size() > 255) return ecInvalidParameter;
+  if (def.Fields.empty() || def.Fields.size() > 255 || def.KeyFields > def.Fields.size())
+    return ecInvalidParameter;
+  for (std::size_t i = 0; i < def.KeyFields; ++i)
+    if (IsBlobFieldType(def.Fields[i].Type)) return ecInvalidFieldType;
   int recordSize = 0;
   for (std::size_t i = 0; i < def.Fields.size(); ++i) {
     const TPdxFieldDef& field = def.Fields[i];

@@ -20,10 +20,12 @@ struct TPdxTableDef {
   std::vector<TPdxFieldDef> Fields;
   std::int16_t Level = 7;           // 3, 4, 5 or 7 (SetTableLevel)
   std::uint8_t BlockSizeUnits = 2;  // blocks of 1, 2, 4, 8, 16 or 32 K
+  // A keyed table's first KeyFields fields are its key (0: unkeyed).
+  std::uint8_t KeyFields = 0;
 };
 
-// 0, or 45 (level, block size, no fields, more than 255), 55 (empty or long name), 9 (duplicate
-// name), 54 (a type Paradox cannot store), 56 (a size the type cannot take, or records larger
+// 0, or 45 (level, block size, no fields, more than 255, more key fields than fields), 55 (empty or long name), 9 (duplicate
+// name), 54 (a type Paradox cannot store, or a key field of a type without order: blobs), 56 (a size the type cannot take, or records larger
 // than a block's record area).
 TEngineCode CheckTableDef(const TPdxTableDef& def);
 // The stored width of a field of that definition (0 when it cannot be stored).
