@@ -150,6 +150,12 @@ void AddCreate(CLI::App& command, TCommandLine& line) {
                  "the block size in K (default 2)");
   AddCodePage(command, line);
   AddFlag(command, "--force", line.Force, "replace an existing FILE, with its .px and .mb files");
+  command
+      .add_option("-k,--key", line.KeyFields,
+                  "key the table on its first N fields, in whose order its records are kept, "
+                  "with a primary index (.px) beside it")
+      ->type_name("N")
+      ->check(CLI::Range(0, 255));
   AddFile(command, line);
   command
       .add_option("FIELD", line.Fields,

@@ -39,6 +39,7 @@ struct TCommandLine {
   int Level = 7;
   int BlockSize = 2;
   bool Force = false;
+  int KeyFields = 0;  // create --key: the table is keyed on its first KeyFields fields
   std::vector<std::string> Fields;
   // dump: the fields to write (UTF-8 names, comma-separated), at most Limit records (-1: all),
   // the SQL dialect, CSV's shape, and the folder that blobs are written to as files.

@@ -149,3 +149,20 @@ std::optional<std::string> BuildTableDef(const std::vector<std::string>& columns
   }
   return std::nullopt;
 }
+
+std::optional<std::string> SetTableKey(const std::vector<std::string>& columns, int keyFields,
+                                       TPdxTableDef& def) {
+  if (keyFields > static_cast<int>(def.Fields.size())) {
+    return "--key " + std::to_string(keyFields) + " names more fields than the table has";
+  }
+  for (int i = 0; i < keyFields; ++i) {
+    const auto& field = def.Fields[static_cast<std::size_t>(i)];
+    if (IsBlobFieldType(field.Type)) {
+      TColumn column;
+      SplitColumn(columns[static_cast<std::size_t>(i)], column);
+      return "field '" + column.Name + "': a memo or blob field cannot be part of the key";
+    }
+  }
+  def.KeyFields = static_cast<std::uint8_t>(keyFields);
+  return std::nullopt;
+}

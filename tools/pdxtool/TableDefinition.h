@@ -21,3 +21,8 @@ const char* PdxTypeLetter(std::uint8_t typeByte);
 // `blockSizeK` K and names in `codePage`. Answers none, or why no table can be made of them.
 std::optional<std::string> BuildTableDef(const std::vector<std::string>& columns, int level,
                                          int blockSizeK, CP_TYPE codePage, TPdxTableDef& def);
+
+// Keys `def` on its first `keyFields` fields (given as `columns`): none, or why it cannot be
+// (more key fields than fields, a blob field in the key).
+std::optional<std::string> SetTableKey(const std::vector<std::string>& columns, int keyFields,
+                                       TPdxTableDef& def);

@@ -5,6 +5,7 @@
 
 #include "engine/DsConsts.h"
 #include "engine/Win1251.h"
+#include "paradox/PdxHandle.h"
 #include "tools/pdxtool/JsonText.h"
 #include "tools/pdxtool/OpenTable.h"
 #include "tools/pdxtool/RawHeader.h"
@@ -18,7 +19,52 @@ struct TInfo {
   std::vector<std::string> Names;  // UTF-8
   std::string Driver;              // UTF-8
   bool Encrypted = false;
+  std::vector<std::string> Companions;  // the files beside the table that belong to it
 };
+
+bool IsKeyed(const TRawHeader& h) {
+  return h.FileType == 0 && h.KeyFields > 0;
+}
+
+std::string FileTypeText(const TRawHeader& h) {
+  if (h.FileType == 0) return "0 (keyed)";
+  if (h.FileType == 2) return "2 (unkeyed)";
+  return std::to_string(h.FileType);
+}
+
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The primary index, blob file and validity checks, then any secondary indexes, by name.
+std::vector<std::string> CompanionFiles(const std::string& path) {
+  std::vector<std::string> found;
+  for (const char* ext : {".px", ".mb", ".val"}) {
+    const std::string companion = PdxCompanionPath(path, ext);
+    if (std::FILE* f = std::fopen(companion.c_str(), "rb")) {
+      std::fclose(f);
+      found.push_back(FileName(companion));
+    }
+  }
+  for (const std::string& index : PdxSecondaryIndexFiles(path)) found.push_back(FileName(index));
+  return found;
+}
+
+std::string KeyText(const TInfo& info) {
+  const int k = IsKeyed(info.Header) ? info.Header.KeyFields : 0;
+  if (k == 0) return "none";
+  std::string text;
+  for (int i = 0; i < k && i < static_cast<int>(info.Names.size()); ++i)
+    text += (i > 0 ? ", " : "") + info.Names[static_cast<std::size_t>(i)];
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text.empty() ? "none" : text;
+}
 
 // Characters of a UTF-8 text, for lining up columns.
 std::size_t Width(const std::string& utf8) {
@@ -47,6 +93,9 @@ void PutText(const std::string& path, const TInfo& info, TOutput& out) {
   row("File blocks:", std::to_string(h.FileBlocks));
   row("Language driver:", info.Driver.empty() ? "(none)" : info.Driver);
   row("Encrypted:", info.Encrypted ? "yes (the records cannot be read)" : "no");
+  row("File type:", FileTypeText(h));
+  row("Key fields:", KeyText(info));
+  row("Companions:", Joined(info.Companions));
   row("Fields:", std::to_string(h.Fields.size()));
 
   std::size_t nameWidth = 4;
@@ -77,7 +126,14 @@ void PutJson(const std::string& path, const TInfo& info, TOutput& out) {
   j += ",\"language_driver\":" + (info.Driver.empty() ? "null" : JsonString(info.Driver));
   j += ",\"encrypted\":";
   j += info.Encrypted ? "true" : "false";
-  j += ",\"fields\":[";
+  j += ",\"file_type\":" + std::to_string(h.FileType);
+  j += ",\"key_fields\":[";
+  for (int i = 0; IsKeyed(h) && i < h.KeyFields && i < static_cast<int>(info.Names.size()); ++i)
+    j += (i > 0 ? "," : "") + JsonString(info.Names[static_cast<std::size_t>(i)]);
+  j += "],\"companion_files\":[";
+  for (std::size_t i = 0; i < info.Companions.size(); ++i)
+    j += (i > 0 ? "," : "") + JsonString(info.Companions[i]);
+  j += "],\"fields\":[";
   for (std::size_t i = 0; i < h.Fields.size(); ++i) {
     const TRawField& f = h.Fields[i];
     if (i > 0) j += ',';
@@ -108,6 +164,7 @@ TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, 
   for (const auto& f : info.Header.Fields) info.Names.push_back(FromTableText(f.Name, codePage));
   // The driver name is plain ASCII in every driver list; it is shown as stored.
   info.Driver = Win1251ToUtf8(info.Header.LanguageDriver);
+  info.Companions = CompanionFiles(path);
   if (json) {
     PutJson(path, info, out);
   } else {

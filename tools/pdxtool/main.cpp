@@ -62,6 +62,7 @@ TOutcome Create(const TCommandLine& line, TFileFault& fault) {
   if (auto problem = BuildTableDef(line.Fields, line.Level, line.BlockSize, codePage, def)) {
     return problem;
   }
+  if (auto problem = SetTableKey(line.Fields, line.KeyFields, def)) return problem;
   return CreateTable(line.File, codePage, def, line.Force, fault);
 }
 
