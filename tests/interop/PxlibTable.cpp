@@ -256,23 +256,47 @@ std::string PxWriteMemos(const std::string& path, bool formatted, int slotWidth,
   return messages;
 }
 
-std::string PxRead(const std::string& path, Table& table) {
+namespace {
+
+// Reads the table, through its primary index when `indexPath` is given. With `skipOthers`,
+// columns of kinds that are not compared (blobs) are passed over instead of refused.
+std::string ReadTable(const std::string& path, const std::string* indexPath, bool skipOthers,
+                      Table& table) {
   table = {};
   std::string messages;
   PxDoc px(messages);
   if (!px.doc) return "PX_new3 failed";
   if (PX_open_file(px.doc, path.c_str()) < 0) return "PX_open_file failed\n" + messages;
   px.open = true;
+  PxDoc index(messages);
+  if (indexPath) {
+    if (!index.doc) return "PX_new3 failed";
+    if (PX_open_file(index.doc, indexPath->c_str()) < 0)
+      return "PX_open_file of the index failed\n" + messages;
+    index.open = true;
+    if (PX_read_primary_index(index.doc) < 0) return "PX_read_primary_index failed\n" + messages;
+    if (PX_add_primary_index(px.doc, index.doc) < 0)
+      return "PX_add_primary_index failed\n" + messages;
+  }
   const int fieldCount = PX_get_num_fields(px.doc);
+  std::vector<int> offsets;  // of each compared column in the record
+  int offset = 0;
   for (int i = 0; i < fieldCount; ++i) {
     const pxfield_t* field = PX_get_field(px.doc, i);
     Column column{field->px_fname, Kind::Alpha, 0};
-    if (!KindOf(field->px_ftype, column.kind))
-      return "field " + column.name + " of type " + std::to_string(field->px_ftype) +
-             " is not compared";
+    const int width = field->px_flen;
+    if (!KindOf(field->px_ftype, column.kind)) {
+      if (!skipOthers)
+        return "field " + column.name + " of type " + std::to_string(field->px_ftype) +
+               " is not compared";
+      offset += width;
+      continue;
+    }
     if (column.kind == Kind::Alpha || column.kind == Kind::Bytes) column.size = field->px_flen;
     if (column.kind == Kind::BCD) column.size = field->px_fdc;
     table.columns.push_back(column);
+    offsets.push_back(offset);
+    offset += SlotWidth(column);
   }
   const int records = PX_get_num_records(px.doc);
   std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(px.doc)));
@@ -280,16 +304,25 @@ std::string PxRead(const std::string& path, Table& table) {
     if (!PX_get_record(px.doc, r, record.data()))
       return "PX_get_record " + std::to_string(r) + " failed\n" + messages;
     Row row;
-    char* data = record.data();
-    for (const Column& column : table.columns) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
       bool failed = false;
-      row.push_back(TakeCell(px.doc, data, column, failed));
+      const Column& column = table.columns[c];
+      row.push_back(TakeCell(px.doc, record.data() + offsets[c], column, failed));
       if (failed) return "record " + std::to_string(r) + ": " + column.name + " does not decode";
-      data += SlotWidth(column);
     }
     table.rows.push_back(std::move(row));
   }
   return messages;
+}
+
+}  // namespace
+
+std::string PxRead(const std::string& path, Table& table) {
+  return ReadTable(path, nullptr, /*skipOthers=*/false, table);
+}
+
+std::string PxReadIndexed(const std::string& path, const std::string& indexPath, Table& table) {
+  return ReadTable(path, &indexPath, /*skipOthers=*/true, table);
 }
 
 std::string PxReadAlpha(const std::string& path, const std::string& name,

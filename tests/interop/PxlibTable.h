@@ -58,6 +58,11 @@ std::string PxRead(const std::string& path, Table& table);
 std::string PxReadAlpha(const std::string& path, const std::string& name,
                         std::vector<std::string>& values);
 
+// Reads the whole table through its primary index `indexPath`, which pxlib first reads and
+// checks against the table (PX_read_primary_index, PX_add_primary_index) and then uses to find
+// every record by its block. Blob columns, which pxlib cannot read, are left out of `table`.
+std::string PxReadIndexed(const std::string& path, const std::string& indexPath, Table& table);
+
 // pxlib's calendar: the day number of a date, milliseconds of a time and of a timestamp as
 // PX_make_date, PX_make_time and PX_make_timestamp give them, and a day number as
 // PX_date2string writes it ("Y-m-d").
