@@ -108,10 +108,13 @@ TEngineCode TPdxHandle::WriteIndex() {
   if (!IndexDirty || !IndexFile) return ecOk;
   if (!PxFileHandle.IsOpen() &&
       !PxFileHandle.Open(PdxCompanionPath(FileName, ".px"),
-                         fmCreate | (OpenMode & (fmShareExclusive | fmShareDenyNone))))
+                         fmCreate | (OpenMode & (fmShareExclusive | fmShareDenyNone)))) {
+    NoteFileFault(PxFileHandle);
     return ecCannotCreateFile;
+  }
   IndexFile->Entries = KeyBlocks;
   if (TEngineCode code = PdxWritePrimaryIndex(PxFileHandle, *IndexFile, Key->Size())) {
+    NoteFileFault(PxFileHandle);
     WriteCheck = ecIndexMismatch;  // the index on disk is no longer known to match
     return code;
   }
