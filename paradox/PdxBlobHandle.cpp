@@ -97,6 +97,6 @@ TEngineCode TPdxBlobHandle::GetBlob(const std::uint8_t* record, int fieldNumber,
   if (translate) Owner->FromFileCharset(out, bytesRead);
   // The file ends before the blob does (cut short, or a reference past its end): a short read
   // is a failure, not a shorter blob.
-  if (bytesRead != count) return ecCannotReadFile;
+  if (bytesRead != count) return MbFault(ecCannotReadFile);
   return ecOk;
 }

@@ -1,6 +1,7 @@
 #include "paradox/PdxBlobWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -207,7 +208,10 @@ TEngineCode TPdxBlobWriter::Space(TPdxBlobSpace*& space) {
     const std::string path = PdxCompanionPath(cursor_.FileName, ".mb");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-      if (RecordsReferToBlobs()) return ecDatabaseFileNotFound;
+      if (RecordsReferToBlobs()) {
+        cursor_.FileFault = {path, ENOENT};
+        return ecDatabaseFileNotFound;
+      }
       if (TEngineCode code = PdxCreateBlobFile(path)) return code;
     }
     if (!file.Open(path, cursor_.CompanionOpenMode())) {
@@ -260,6 +264,8 @@ TEngineCode TPdxBlobWriter::Store(const std::uint8_t* old, const std::uint8_t*& 
         if (code == ecOk)
           code = space->Allocate(bytes.data(), static_cast<std::uint32_t>(bytes.size()), locator);
         if (code != ecOk) {
+          if (code != ecDatabaseFileNotFound)
+            cursor_.NoteFileFault(cursor_.BlobReader->MbFileHandle);
           Finish(false);
           return code;
         }

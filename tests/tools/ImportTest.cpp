@@ -400,6 +400,7 @@ TEST_F(ImportTable, MissingBlobFileThatRecordsReferToIsNotMadeAgain) {
     SCOPED_TRACE(command[0]);
     auto r = Pdxtool(command, "{\"Note\":\"" + std::string(100, 'b') + "\"}\n");
     EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("pdxtool: " + mb + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Database file not found"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(mb));
     EXPECT_TRUE(testsupport::ReadFileBytes(path) == before);
