@@ -203,12 +203,47 @@ void TPdxHandle::ForgetBlock() {
   BlockLoaded = false;
   CacheCount = 0;
   CurrentBlock = 0;
+  WindowLength = 0;  // a walk begun afresh reads the file afresh
+}
+
+bool TPdxHandle::ReadAt(std::int64_t offset, void* out, std::size_t size, std::int64_t& got) {
+  if (!ReadOnly) {
+    if (!FileHandle.Seek(offset)) return false;
+    got = FileHandle.Read(out, size);
+    return true;
+  }
+  const std::int64_t end = WindowStart + static_cast<std::int64_t>(WindowLength);
+  const bool windowAtEnd = WindowLength < WindowFill;
+  const bool inside = offset >= WindowStart && (offset + static_cast<std::int64_t>(size) <= end ||
+                                                (windowAtEnd && offset <= end));
+  if (!inside || WindowLength == 0) {
+    // A read that goes on where the window ended takes many blocks; any other takes one.
+    const bool sequential = WindowLength > 0 && offset == end;
+    const std::size_t fill = std::max(
+        size, sequential ? kReadAhead : static_cast<std::size_t>(PdxHeader()->BlockSize()));
+    Window.resize(std::max(Window.size(), fill));
+    WindowLength = 0;
+    if (!FileHandle.Seek(offset)) return false;
+    const std::int64_t read = FileHandle.Read(Window.data(), fill);
+    if (read < 0) {
+      got = -1;
+      return true;
+    }
+    WindowStart = offset;
+    WindowLength = static_cast<std::size_t>(read);
+    WindowFill = fill;
+  }
+  const std::int64_t available = WindowStart + static_cast<std::int64_t>(WindowLength) - offset;
+  got = std::min(static_cast<std::int64_t>(size), available);
+  std::memcpy(out, Window.data() + (offset - WindowStart), static_cast<std::size_t>(got));
+  return true;
 }
 
 TEngineCode TPdxHandle::ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader) {
-  if (!FileHandle.Seek(PdxHeader()->BlockOffset(n))) return ecCannotSeekFile;
-  return FileHandle.Read(blockHeader, kBlockHeaderSize) == kBlockHeaderSize ? ecOk
-                                                                            : ecCannotReadFile;
+  std::int64_t got = 0;
+  if (!ReadAt(PdxHeader()->BlockOffset(n), blockHeader, kBlockHeaderSize, got))
+    return ecCannotSeekFile;
+  return got == kBlockHeaderSize ? ecOk : ecCannotReadFile;
 }
 
 TEngineCode TPdxHandle::BlockRecords(const std::uint8_t* blockHeader, std::int32_t& records) const {
@@ -277,8 +312,10 @@ TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
   if (code == ecOk) code = ReadBlockHeader(n, blockHeader);
   if (code == ecOk) code = BlockRecords(blockHeader, records);
   if (code == ecOk) {
-    const std::int64_t got = FileHandle.Read(Cache.data(), Cache.size());
-    if (got < 0)
+    std::int64_t got = 0;
+    if (!ReadAt(h->BlockOffset(n) + kBlockHeaderSize, Cache.data(), Cache.size(), got))
+      code = ecCannotSeekFile;
+    else if (got < 0)
       code = ecCannotReadFile;
     else if (got < static_cast<std::int64_t>(records) * RecordSize())
       code = ecInvalidBlock;  // the file ends inside the records
@@ -420,9 +457,13 @@ TEngineCode TPdxHandle::ReadFirstImage(std::uint8_t* image) {
     std::int32_t records = 0;
     if (TEngineCode code = ReadBlockHeader(block, blockHeader)) return code;
     if (TEngineCode code = BlockRecords(blockHeader, records)) return code;
-    if (records > 0)
-      return FileHandle.Read(image, static_cast<std::size_t>(size)) == size ? ecOk
-                                                                            : ecCannotReadFile;
+    if (records > 0) {
+      std::int64_t got = 0;
+      if (!ReadAt(h->BlockOffset(block) + kBlockHeaderSize, image, static_cast<std::size_t>(size),
+                  got))
+        return ecCannotSeekFile;
+      return got == size ? ecOk : ecCannotReadFile;
+    }
     block = GetLE16(blockHeader + kNextField);
   }
   return ecEndOfFile;

@@ -111,6 +111,12 @@ class TPdxHandle : public TDsCustomHandle {
   // a loop or an impossible offset field, 3 or 4 for a failed seek or read; after a failure no
   // block is cached.
   TEngineCode LoadBlock(std::int32_t n, bool forward);
+  // Reads `size` bytes at `offset` into `out`; `got` is the count (fewer at the end of the
+  // file) or -1 when the read fails; false when the seek fails. A read-only cursor reads through
+  // a window of many blocks, taken whole from the file when a read falls outside it: nothing
+  // this cursor does writes the file, and a sequential walk then costs one system call per
+  // window instead of three per block.
+  bool ReadAt(std::int64_t offset, void* out, std::size_t size, std::int64_t& got);
   // The 6-byte header of block n, which lies in the file; 3 or 4 when it cannot be read.
   TEngineCode ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader);
   // The records a block header's offset field counts; 57 when fewer than none or more than a
@@ -164,6 +170,11 @@ class TPdxHandle : public TDsCustomHandle {
   void NewWalk();
 
   bool BlockLoaded = false;  // the cache holds CurrentBlock
+  static constexpr std::size_t kReadAhead = 64 * 1024;
+  std::vector<std::uint8_t> Window;  // file bytes from WindowStart, for ReadAt
+  std::int64_t WindowStart = 0;
+  std::size_t WindowLength = 0;
+  std::size_t WindowFill = 0;  // the bytes asked for: fewer came only at the end of the file
   // WalkMarks[n] == WalkStamp when block n was loaded in the current walk; a new walk only
   // changes the stamp, so starting one costs nothing whatever the file's size.
   std::vector<std::uint32_t> WalkMarks;
