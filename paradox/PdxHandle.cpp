@@ -8,6 +8,7 @@
 
 #include "engine/DsConsts.h"
 #include "engine/DsDbUtils.h"
+#include "filter/DsDbParser.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxBlobHandle.h"
 #include "paradox/PdxBlobWriter.h"
@@ -425,22 +426,32 @@ TEngineCode TPdxHandle::ReadCurrent(std::uint8_t* image, TRecInfo* info) {
 }
 
 TEngineCode TPdxHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
+  const std::int32_t count = RecordCount();
   for (;;) {
-    if (Current <= RecordCount()) ++Current;
-    if (Current > RecordCount()) return ecEndOfFile;
-    SkipToFilterCandidate(true);
-    if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
+    if (Current <= count) ++Current;
+    if (Current > count) return ecEndOfFile;
+    if (TEngineCode code = StepTo(image, true)) return FetchFailure(code);
     FillInfo(info);
     if (FilterAccepts()) return ecOk;
   }
+}
+
+TEngineCode TPdxHandle::StepTo(std::uint8_t* image, bool forward) {
+  if (!FilterParser->GetText().empty()) SkipToFilterCandidate(forward);
+  if (!BlockLoaded || !IsCached(Current)) return FetchRecord(image);
+  // The common step of a walk: the record is in the cached block.
+  std::uint8_t* slot = CacheSlot(Current);
+  if (image) std::memcpy(image, slot, static_cast<std::size_t>(GetRecordSize()));
+  CurrentImage = slot;
+  ImageRead = true;
+  return ecOk;
 }
 
 TEngineCode TPdxHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
   for (;;) {
     if (Current >= 1) --Current;
     if (Current < 1) return ecBeginOfFile;
-    SkipToFilterCandidate(false);
-    if (TEngineCode code = FetchRecord(image)) return FetchFailure(code);
+    if (TEngineCode code = StepTo(image, false)) return FetchFailure(code);
     FillInfo(info);
     if (FilterAccepts()) return ecOk;
   }

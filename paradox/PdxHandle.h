@@ -106,6 +106,9 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode CacheCurrent();
   // Copies record Current out of the cache, loading its block when needed.
   TEngineCode FetchRecord(std::uint8_t* image);
+  // A read's step onto record Current (or the next record the filter can accept, in the
+  // direction given), copied out as FetchRecord does.
+  TEngineCode StepTo(std::uint8_t* image, bool forward);
   // Loads data block n into the cache; the caller has set Current to the block's first record
   // (moving forward) or its last (moving backward). Answers 0, 57 for a block outside the file,
   // a loop or an impossible offset field, 3 or 4 for a failed seek or read; after a failure no
