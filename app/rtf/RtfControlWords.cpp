@@ -29,7 +29,7 @@ constexpr std::array kWords = std::to_array<ControlWord>({
     {"brdrdashd", Kw::BorderStyle, 0},
     {"brdrdashdd", Kw::BorderStyle, 0},
     {"brdrdashsm", Kw::BorderStyle, 0},
-    {"brdrdb", Kw::BorderStyle, 0},
+    {"brdrdb", Kw::BorderStyle, 1},
     {"brdrdot", Kw::BorderStyle, 0},
     {"brdremboss", Kw::BorderStyle, 0},
     {"brdrengrave", Kw::BorderStyle, 0},

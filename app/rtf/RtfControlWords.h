@@ -106,7 +106,8 @@ struct ControlWord {
   std::string_view name;
   Kw kw;
   // The character of Kw::Char; the family class of Kw::FontClass; the side of Kw::CellBorder
-  // (top, left, bottom, right); the alignment of Kw::RowAlign (left, centre, right).
+  // (top, left, bottom, right); the alignment of Kw::RowAlign (left, centre, right); 1 for the
+  // double line of Kw::BorderStyle.
   char16_t value;
 };
 

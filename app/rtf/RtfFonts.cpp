@@ -23,15 +23,25 @@ QString MapFontFamily(const QString& name, FontClass fontClass,
   static constexpr std::array kSerifWords{"Times",    "Serif",   "Roman",     "Georgia",
                                           "Garamond", "Cambria", "Palatino",  "Book Antiqua",
                                           "Century",  "Bookman", "Constantia"};
-  // "Sans Serif" names say sans; check them before the serif words.
+  // "Sans Serif" names say sans; check them before anything else.
   if (NameHasAny(name, std::array{"Sans"})) {
     return NameHasAny(name, kMonoWords) ? QStringLiteral("DejaVu Sans Mono")
                                         : QStringLiteral("DejaVu Sans");
   }
-  if (fontClass == FontClass::Modern || NameHasAny(name, kMonoWords))
-    return QStringLiteral("DejaVu Sans Mono");
-  if (fontClass == FontClass::Roman || NameHasAny(name, kSerifWords))
-    return QStringLiteral("DejaVu Serif");
+  // The family the file declares says more than words in the name: "Century Gothic" is
+  // \fswiss, a sans face, though "Century" alone names a serif one.
+  switch (fontClass) {
+    case FontClass::Modern:
+      return QStringLiteral("DejaVu Sans Mono");
+    case FontClass::Roman:
+      return QStringLiteral("DejaVu Serif");
+    case FontClass::Swiss:
+      return QStringLiteral("DejaVu Sans");
+    default:
+      break;
+  }
+  if (NameHasAny(name, kMonoWords)) return QStringLiteral("DejaVu Sans Mono");
+  if (NameHasAny(name, kSerifWords)) return QStringLiteral("DejaVu Serif");
   return QStringLiteral("DejaVu Sans");
 }
 

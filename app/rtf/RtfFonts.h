@@ -25,7 +25,8 @@ struct FontEntry {
 };
 
 // Picks the installed family for a font: the font itself when installed, otherwise a DejaVu
-// family of the same kind (serif, monospace or sans).
+// family of the same kind (serif, monospace or sans), as a "Sans" in its name, else its
+// declared family (\froman, \fswiss, \fmodern), else the words of its name say.
 QString MapFontFamily(const QString& name, FontClass fontClass,
                       const std::function<bool(const QString&)>& installed);
 

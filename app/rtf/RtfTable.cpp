@@ -1,5 +1,6 @@
 #include "app/rtf/RtfTable.h"
 
+#include <QTextBlockFormat>
 #include <QTextTable>
 #include <algorithm>
 
@@ -11,8 +12,8 @@ namespace {
 
 enum Side { kTop, kLeft, kBottom, kRight };
 
-void SetBorder(QTextTableCellFormat& f, int side, double width, const QBrush& brush) {
-  const auto style = QTextFrameFormat::BorderStyle_Solid;
+void SetBorder(QTextTableCellFormat& f, int side, double width, const QBrush& brush,
+               QTextFrameFormat::BorderStyle style) {
   switch (side) {
     case kTop:
       f.setTopBorder(width);
@@ -35,6 +36,22 @@ void SetBorder(QTextTableCellFormat& f, int side, double width, const QBrush& br
       f.setRightBorderStyle(style);
       break;
   }
+}
+
+// The layout drops the space before a cell's first paragraph and after its last one, which word
+// processors show as the row's height: it goes to the cell's padding instead, and the
+// paragraphs keep none of it, so that it is never counted twice.
+void MoveSpacingToPadding(const QTextTableCell& cell, QTextTableCellFormat& f) {
+  QTextCursor first = cell.firstCursorPosition();
+  QTextBlockFormat b = first.blockFormat();
+  f.setTopPadding(b.topMargin());
+  b.setTopMargin(0);
+  first.setBlockFormat(b);
+  QTextCursor last = cell.lastCursorPosition();
+  b = last.blockFormat();
+  f.setBottomPadding(b.bottomMargin());
+  b.setBottomMargin(0);
+  last.setBlockFormat(b);
 }
 
 }  // namespace
@@ -85,7 +102,10 @@ bool TableWriter::OnWord(const ControlWord& w, const Token& t) {
       def_.borderSide = -1;  // a paragraph's or row's border, which cells do not draw
       break;
     case Kw::BorderStyle:
-      if (border != nullptr) border->shown = true;
+      if (border != nullptr) {
+        border->shown = true;
+        border->doubled = w.value == 1;
+      }
       break;
     case Kw::BorderNone:
       if (border != nullptr) border->shown = false;
@@ -223,11 +243,19 @@ void TableWriter::ApplyRow() {
     QTextTableCellFormat f = cell.format().toTableCellFormat();
     f.setLeftPadding(padding);
     f.setRightPadding(padding);
+    MoveSpacingToPadding(cell, f);
     for (int side = kTop; side <= kRight; ++side) {
       const CellBorder& b = d.borders[static_cast<std::size_t>(side)];
       if (!b.shown) continue;
       const QColor colour = ColourAt(colours_, b.colour);
-      SetBorder(f, side, std::max(1.0, Pixels(b.twips)), colour.isValid() ? colour : Qt::black);
+      const QBrush brush = colour.isValid() ? colour : Qt::black;
+      // \brdrw is the width of each line; a double border is two lines and the space between.
+      const double line = std::max(1.0, Pixels(b.twips));
+      if (b.doubled) {
+        SetBorder(f, side, 3 * line, brush, QTextFrameFormat::BorderStyle_Double);
+      } else {
+        SetBorder(f, side, line, brush, QTextFrameFormat::BorderStyle_Solid);
+      }
     }
     if (const QColor shading = ColourAt(colours_, d.shading); shading.isValid())
       f.setBackground(shading);

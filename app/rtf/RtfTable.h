@@ -20,6 +20,7 @@ namespace rtf {
 
 struct CellBorder {
   bool shown = false;
+  bool doubled = false;  // \brdrdb: two lines
   int twips = 0;    // \brdrw; 0 is a hairline
   int colour = -1;  // \brdrcf; -1 and 0: automatic
 };

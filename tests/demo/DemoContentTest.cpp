@@ -178,4 +178,23 @@ TEST(LargeCatalogueTest, HasTheBenchmarkSizes) {
   }
 }
 
+// The phone chooser shows a title of ten characters or more as its first eight and "..": in
+// the large catalogue every model added to the demo's is told apart from its maker's others.
+TEST(LargeCatalogueTest, ModelsOfAMakerDifferAsShown) {
+  const TDemoCatalogue demo = DemoCatalogue(), cat = LargeCatalogue();
+  const auto shown = [](const std::string& title) {
+    const QString t = QString::fromStdString(title);
+    return t.size() < 10 ? t : t.left(8) + "..";
+  };
+  std::map<int, std::map<QString, int>> shownOfFirm;
+  for (const TDemoModel& m : cat.Models) ++shownOfFirm[m.Firm][shown(m.Title)];
+  int cut = 0;
+  for (std::size_t i = demo.Models.size(); i < cat.Models.size(); ++i) {
+    const TDemoModel& m = cat.Models[i];
+    EXPECT_EQ(shownOfFirm[m.Firm][shown(m.Title)], 1) << m.Title;
+    cut += QString::fromStdString(m.Title).size() >= 10;
+  }
+  EXPECT_GT(cut, 0) << "some of the added titles are long enough to be cut";
+}
+
 }  // namespace

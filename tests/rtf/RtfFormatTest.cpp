@@ -130,6 +130,10 @@ TEST(RtfFormat, FontFamilyMapping) {
       {"Microsoft Sans Serif", rtf::FontClass::Roman, "DejaVu Sans"},
       {"Courier New", rtf::FontClass::Nil, "DejaVu Sans Mono"},
       {"Consolas", rtf::FontClass::Modern, "DejaVu Sans Mono"},
+      // The declared family wins over words of the name.
+      {"Century Gothic", rtf::FontClass::Swiss, "DejaVu Sans"},
+      {"Century Gothic", rtf::FontClass::Nil, "DejaVu Serif"},
+      {"Bookman Old Style", rtf::FontClass::Swiss, "DejaVu Sans"},
       {"Anything", rtf::FontClass::Modern, "DejaVu Sans Mono"},
       {"", rtf::FontClass::Nil, "DejaVu Sans"},
   };

@@ -2,6 +2,7 @@
 // borders, shading, merged cells) and the bounds that keep a hostile file small.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QTextTable>
@@ -243,6 +244,43 @@ TEST(RtfTableCells, BordersShadingAndPadding) {
   // \box is the paragraph's border: its style does not reach the cell.
   EXPECT_EQ(b.rightBorder(), 0);
   EXPECT_EQ(b.background().style(), Qt::NoBrush);
+}
+
+TEST(RtfTableCells, DoubleBorderIsTwoLines) {
+  const auto doc = Load(R"({\rtf1\trowd\clbrdrt\brdrdb\brdrw15\clbrdrb\brdrs\brdrdb\cellx1000
+\clbrdrt\brdrdb\brdrs\brdrw15\cellx2000\intbl a\cell b\cell\row\pard})");
+  const QTextTable* table = Tables(*doc).at(0);
+  const QTextTableCellFormat a = table->cellAt(0, 0).format().toTableCellFormat();
+  // Two lines of \brdrw each and the space between them.
+  EXPECT_EQ(a.topBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+  EXPECT_DOUBLE_EQ(a.topBorder(), 3.0);
+  EXPECT_EQ(a.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+  // The last style word of a border is the one drawn.
+  const QTextTableCellFormat b = table->cellAt(0, 1).format().toTableCellFormat();
+  EXPECT_EQ(b.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+  EXPECT_DOUBLE_EQ(b.topBorder(), 1.0);
+}
+
+// Word processors show a cell paragraph's space before and after as the row's height; the
+// layout of a cell would drop the first paragraph's space before and the last one's after.
+TEST(RtfTableCells, ParagraphSpacingMakesTheRowTaller) {
+  const auto height = [](const char* spacing, const char* second) {
+    const auto doc = Load(std::string(R"({\rtf1\trowd\trgaph108\cellx2000\cellx4000\pard\intbl)") +
+                          spacing + " a" + second + R"(\cell b\cell\row\pard after})");
+    doc->setTextWidth(600);
+    return doc->documentLayout()->frameBoundingRect(Tables(*doc).at(0)).height();
+  };
+  const double plain = height("", "");
+  EXPECT_NEAR(height("\\sb240\\sa120", ""), plain + 16 + 8, 0.5);
+  // Between two paragraphs of a cell the larger of the two spaces, as before.
+  const double two = height("", "\\par x");
+  EXPECT_NEAR(height("\\sb240\\sa120", "\\par x"), two + 16 + 8 + 16, 0.5);
+  const auto doc = Load(R"({\rtf1\trowd\trgaph150\cellx2000\pard\intbl\sb300\sa60 a\cell\row\pard})");
+  const QTextTableCellFormat f = Tables(*doc).at(0)->cellAt(0, 0).format().toTableCellFormat();
+  EXPECT_DOUBLE_EQ(f.topPadding(), 20.0);
+  EXPECT_DOUBLE_EQ(f.bottomPadding(), 4.0);
+  EXPECT_DOUBLE_EQ(f.leftPadding(), 10.0);
+  EXPECT_DOUBLE_EQ(f.rightPadding(), 10.0);
 }
 
 TEST(RtfTableCells, ParagraphFormatsInsideCells) {

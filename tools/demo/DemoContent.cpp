@@ -479,6 +479,10 @@ const char* const kLargeWords[] = {"Быстрый", "Тайный", "Звёзд
 const char* const kLargeNouns[] = {"поход", "замок",  "остров",  "гонщик", "лабиринт",
                                    "город", "рыцарь", "корабль", "робот",  "сад"};
 
+const char* const kLargeSeries[] = {"Арго", "Бриз", "Вега", "Дюна", "Ирис",
+                                    "Кедр", "Лира", "Нева", "Орка", "Сова"};
+const char* const kLargeEditions[] = {" Про", " Лайт", " Макс"};
+
 }  // namespace
 
 TDemoCatalogue LargeCatalogue(int scale) {
@@ -493,9 +497,15 @@ TDemoCatalogue LargeCatalogue(int scale) {
   for (int i = baseFirms; i < kFirmCount; ++i)
     cat.Firms.push_back(
         {std::string(kFirms[i % baseFirms]) + " " + std::to_string(i / baseFirms + 1)});
-  // The last maker keeps no models.
-  for (int i = static_cast<int>(cat.Models.size()); i < kModelCount; ++i)
-    cat.Models.push_back({"Модель " + std::to_string(i + 1), i % (kFirmCount - 1) + 1});
+  // The last maker keeps no models. The phone chooser shows a name of ten characters or more
+  // cut to its first eight, so the series and number that tell models apart come first.
+  const int baseModels = static_cast<int>(cat.Models.size());
+  for (int i = baseModels; i < kModelCount; ++i) {
+    const int n = i - baseModels;
+    std::string title = std::string(kLargeSeries[n % 10]) + " " + std::to_string(n / 10 + 1);
+    if (n % 3 == 1) title += kLargeEditions[n / 3 % 3];
+    cat.Models.push_back({title, i % (kFirmCount - 1) + 1});
+  }
   for (int i = static_cast<int>(cat.Games.size()); i < kGameCount; ++i) {
     TDemoGame g;
     g.Title = std::string(kLargeWords[i % 10]) + " " + kLargeNouns[i / 10 % 10] + " " +
