@@ -6,7 +6,7 @@
 #include "app/UiText.h"
 #include "app/mainUnit.h"
 #include "app/rolic.h"
-#include "catalogue/AppFiles.h"
+#include "catalogue/ContentFiles.h"
 #include "catalogue/dmUnit.h"
 
 namespace {
@@ -47,18 +47,18 @@ void TfrmMain::DetailClick(QObject* Sender) {
   imResiveGame->setVisible(free);
   btnRolic->hide();
 
-  const std::string id = std::to_string(dm->tGameAllId.AsInteger());
+  const std::int32_t id = dm->tGameAllId.AsInteger();
   ShowScreenshots(id, dm->tGameAllPictureNum.AsInteger());
-  const std::string descript = FindContentFile(AppPath, AppPath + "descript/" + id + ".rtf");
+  const std::string descript = DescriptionFile(AppPath, id);
   if (!descript.empty()) dbDescript->LoadFromFile(descript);
   ShowRolicButton(id);
 }
 
-void TfrmMain::ShowRolicButton(const std::string& id) {
+void TfrmMain::ShowRolicButton(std::int32_t id) {
   // Hidden until the clip has loaded, so that a clip that fails leaves no button to the
   // previous game's clip.
   btnRolic->hide();
-  const std::string clip = FindContentFile(AppPath, AppPath + "rolics/" + id + ".gif");
+  const std::string clip = ClipFile(AppPath, id);
   if (clip.empty()) {
     frmRolic->hide();
     return;
@@ -67,15 +67,9 @@ void TfrmMain::ShowRolicButton(const std::string& id) {
   btnRolic->show();
 }
 
-void TfrmMain::ShowScreenshots(const std::string& id, int count) {
+void TfrmMain::ShowScreenshots(std::int32_t id, int count) {
   for (int n = 1; n <= count; ++n) {
-    const std::string base = AppPath + "rolics/" + id + "_" + std::to_string(n);
-    // The last of the extensions that exists wins.
-    std::string file;
-    for (const char* ext : {".gif", ".jpg", ".png", ".bmp"}) {
-      const std::string found = FindContentFile(AppPath, base + ext);
-      if (!found.empty()) file = found;
-    }
+    const std::string file = ScreenshotFile(AppPath, id, n);
     if (file.empty()) continue;
     auto* shot = new TImage(pGame->Content(), /*autoSize=*/false);
     shot->hide();

@@ -4,22 +4,16 @@
 #include "app/UiText.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
-#include "catalogue/AppFiles.h"
+#include "catalogue/ContentFiles.h"
 #include "catalogue/GenreGames.h"
 #include "catalogue/dmUnit.h"
 
 namespace {
 
-// The card picture: the first of the game's files that exists, else the empty picture.
-std::string CardPicturePath(const std::string& appPath, std::int32_t id) {
-  const std::string stem = appPath + "picturies/" + std::to_string(id);
-  for (const char* ext : {".gif", ".jpg", ".bmp", ".png"}) {
-    const std::string found = FindContentFile(appPath, stem + ext);
-    if (!found.empty()) return found;
-  }
-  const std::string none = appPath + "picturies/1px.gif";
-  const std::string found = FindContentFile(appPath, none);
-  return found.empty() ? none : found;
+// The game's own card picture, else the empty one.
+std::string CardPicture(const std::string& appPath, std::int32_t id) {
+  const std::string own = CardPictureFile(appPath, id);
+  return own.empty() ? EmptyCardPictureFile(appPath) : own;
 }
 
 }  // namespace
@@ -99,7 +93,7 @@ void TfrmMain::ShowGameCard(int i, std::int32_t g) {
   picture->resize(82, 82);
   picture->SetStretch(true);
   try {
-    picture->LoadFromFile(CardPicturePath(AppPath, game.Id));
+    picture->LoadFromFile(CardPicture(AppPath, game.Id));
   } catch (...) {
     // The build stops at this card; what was made of it goes, so that the lists stay parallel
     // and the next build leaves nothing behind.

@@ -7,7 +7,7 @@
 #include "app/glimvex.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
-#include "catalogue/AppFiles.h"
+#include "catalogue/ContentFiles.h"
 #include "catalogue/dmUnit.h"
 
 void TfrmMain::ShowHelp() {
@@ -34,8 +34,7 @@ void TfrmMain::HelpClick(QObject* Sender) {
   sbHelpList->hide();
   lbHelpTitle->SetCaption(Ui(dm->tHelpTitle.AsString()));
   mHelpText->clear();
-  const std::string page = FindContentFile(
-      AppPath, AppPath + "help/" + std::to_string(dm->tHelpId.AsInteger()) + ".rtf");
+  const std::string page = HelpPageFile(AppPath, dm->tHelpId.AsInteger());
   if (!page.empty()) mHelpText->LoadFromFile(page);
   sbHelp->show();
 }
@@ -76,9 +75,7 @@ void TfrmMain::shContactMouseDown(QObject*) {
   lbHelp->SetFontColor(clBlack);
   lbMainTitle->SetCaption(QStringLiteral("КОНТАКТЫ"));
   sbContact->show();
-  const std::string contact = AppPath + "help/contact.rtf";
-  const std::string found = FindContentFile(AppPath, contact);
-  mContact->LoadFromFile(found.empty() ? contact : found);
+  mContact->LoadFromFile(ContactFile(AppPath));
 }
 
 void TfrmMain::Image5MouseDown(QObject*) {

@@ -57,5 +57,5 @@ void TfrmMain::BuyClick(QObject* Sender) {
   }
   btnDetails->show();
   // Last, so that a clip that cannot be read does not keep the instructions from the visitor.
-  ShowRolicButton(std::to_string(dm->tGameAllId.AsInteger()));
+  ShowRolicButton(dm->tGameAllId.AsInteger());
 }

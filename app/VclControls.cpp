@@ -35,15 +35,16 @@ void TImage::SetPicture(const QPixmap& picture) {
 void TImage::LoadFromFile(const std::string& path) {
   const QString name = QString::fromStdString(path);
   const QByteArray format = FormatOfExtension(name);
-  if (format.isEmpty()) throw EInvalidGraphic("Unknown picture file extension (" + path + ")");
+  if (format.isEmpty()) throw EInvalidGraphic(path + ": Unknown picture file extension");
   QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) throw EInvalidGraphic("Cannot open file \"" + path + "\"");
+  if (!file.open(QIODevice::ReadOnly))
+    throw EInvalidGraphic(path + ": Cannot open file (" + file.errorString().toStdString() + ")");
   QImageReader reader(&file, format);
   reader.setDecideFormatFromContent(false);
   const QImage image = reader.read();
   if (image.isNull())
-    throw EInvalidGraphic("Picture \"" + path +
-                          "\" cannot be read: " + reader.errorString().toStdString());
+    throw EInvalidGraphic(path + ": Cannot read the picture (" +
+                          reader.errorString().toStdString() + ")");
   SetPicture(QPixmap::fromImage(image));
 }
 

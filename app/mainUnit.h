@@ -113,8 +113,8 @@ class TfrmMain : public QWidget {
   void BuildFrame();
   void BuildPages();
   // The game's clip button and clip window, the same on the game and purchase pages.
-  void ShowRolicButton(const std::string& id);
-  void ShowScreenshots(const std::string& id, int count);
+  void ShowRolicButton(std::int32_t id);
+  void ShowScreenshots(std::int32_t id, int count);
   // Builds card i of game g; see GameList.cpp.
   void ShowGameCard(int i, std::int32_t g);
 

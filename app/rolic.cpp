@@ -29,7 +29,7 @@ void TGifAnimator::LoadFromFile(const std::string& path) {
     QImageReader probe(name, "gif");
     probe.setDecideFormatFromContent(false);
     if (!probe.canRead() || probe.read().isNull())
-      throw EInvalidGraphic("Clip \"" + path + "\" cannot be read as a GIF picture");
+      throw EInvalidGraphic(path + ": Cannot read the clip as a GIF picture");
   }
   auto movie = std::make_unique<QMovie>(name, QByteArray("gif"));
   movie->setCacheMode(QMovie::CacheAll);
@@ -37,7 +37,7 @@ void TGifAnimator::LoadFromFile(const std::string& path) {
   QMovie* raw = movie.get();
   QObject::connect(raw, &QMovie::finished, raw, [raw] { raw->start(); });
   if (!movie->jumpToFrame(0))
-    throw EInvalidGraphic("Clip \"" + path + "\" cannot be read as a GIF picture");
+    throw EInvalidGraphic(path + ": Cannot read the clip as a GIF picture");
   pictureSize_ = movie->currentImage().size();
   setMovie(raw);
   movie_ = std::move(movie);

@@ -53,7 +53,19 @@ std::string SetAppExeName(const std::string& exeName) {
   return previous;
 }
 
+std::string& FolderSlot() {
+  static std::string folder;
+  return folder;
+}
+
+std::string SetAppFolder(const std::string& folder) {
+  std::string previous = FolderSlot();
+  FolderSlot() = folder;
+  return previous;
+}
+
 std::string AppFolder() {
+  if (!FolderSlot().empty()) return FolderSlot();
   const std::string exe = AppExeName();
   const std::size_t slash = exe.find_last_of('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);

@@ -10,8 +10,12 @@
 std::string AppExeName();
 std::string SetAppExeName(const std::string& exeName);
 
-// The executable's folder: its file name up to and including the last "/".
+// The catalogue's folder, ending in "/": the one SetAppFolder gave, else the executable's folder
+// (its real file name up to and including the last "/", so that a link to it elsewhere reads
+// the catalogue beside the real file).
 std::string AppFolder();
+// Makes `folder` (ending in "/"; empty: none) the catalogue's folder; answers the previous one.
+std::string SetAppFolder(const std::string& folder);
 
 // `path` when it exists; otherwise the existing entry whose every component below `base`
 // matches the path's without regard to ASCII case; otherwise "". `path` begins with `base`,

@@ -185,7 +185,14 @@ Tdm::Tdm(const bool& linksEnabled, TComponent* owner)
   tTelGame.AfterScroll = [this](TDataSet& d) { tTelGameAfterScroll(d); };
 
   DsDatabase1.SetConnected(true);
-  for (const TTableSetting& t : tables) t.Table.Open();
+  // A table that cannot be opened is named in the error, as the catalogue folder holds it.
+  for (const TTableSetting& t : tables) {
+    try {
+      t.Table.Open();
+    } catch (const EDatabaseError& e) {
+      throw EDatabaseError(std::string("db/") + t.File + ": " + e.what());
+    }
+  }
 }
 
 Tdm::~Tdm() {

@@ -33,10 +33,10 @@ void LoadRtfFile(QTextDocument& doc, const QString& path) {
   const std::string name = QDir::toNativeSeparators(path).toStdString();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw ERtfError("Cannot open file \"" + name + "\". " + file.errorString().toStdString());
+    throw ERtfError(name + ": Cannot open file (" + file.errorString().toStdString() + ")");
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
-    throw ERtfError("Cannot read file \"" + name + "\". " + file.errorString().toStdString());
-  if (!IsRtf(data)) throw ERtfError("Invalid RTF file: " + name);
+    throw ERtfError(name + ": Cannot read file (" + file.errorString().toStdString() + ")");
+  if (!IsRtf(data)) throw ERtfError(name + ": Invalid RTF file");
   Build(doc, data);
 }

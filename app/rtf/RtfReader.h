@@ -10,7 +10,8 @@
 
 class QTextDocument;
 
-// A file that cannot be opened or is not rich text. The message is for the visitor's error box.
+// A file that cannot be opened or is not rich text. The message is the file's name, ": " and the
+// reason.
 class ERtfError : public std::runtime_error {
  public:
   explicit ERtfError(const std::string& message) : std::runtime_error(message) {}

@@ -59,9 +59,9 @@ TEST(RtfRobustness, FileErrorsNameTheFile) {
     std::string path;
     std::string message;
   } cases[] = {
-      {text, "Invalid RTF file: " + text},
-      {missing, "Cannot open file \"" + missing + "\". "},
-      {folder, "Cannot "},
+      {text, text + ": Invalid RTF file"},
+      {missing, missing + ": Cannot open file ("},
+      {folder, folder + ": Cannot "},
   };
   for (const auto& c : cases) {
     QTextDocument doc;
