@@ -23,7 +23,7 @@ void TfrmMain::DetailClick(QObject* Sender) {
     if (index < 0) return;
   }
   btnDetails->hide();
-  BuyPending = 0;
+  BuyPending = false;
   if (index >= 0) SelGameId = IdAt(GameIds, index);
 
   sbGames->hide();

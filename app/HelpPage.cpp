@@ -44,7 +44,7 @@ void TfrmMain::lbHelpBackClick(QObject* Sender) {
 }
 
 void TfrmMain::shHelpMouseDown(QObject*) {
-  BuyPending = 0;
+  BuyPending = false;
   pGame->hide();
   sbContact->hide();
   sbGames->hide();
@@ -62,7 +62,7 @@ void TfrmMain::shHelpMouseDown(QObject*) {
 // The contacts text is read on every visit; a missing file is the exception handler's to
 // report, and the page keeps its previous text.
 void TfrmMain::shContactMouseDown(QObject*) {
-  BuyPending = 0;
+  BuyPending = false;
   pGame->hide();
   sbGames->hide();
   sbHelp->hide();

@@ -29,7 +29,7 @@ void TfrmMain::ClearLeftButtons() {
 
 void TfrmMain::ShowLeftButtons(int FirmId) {
   ClearLeftButtons();
-  TDsPdxTable& walked = MenuMode == 0 ? dm->tGenre : dm->tFirm;
+  TDsPdxTable& walked = MenuMode == mmGenres ? dm->tGenre : dm->tFirm;
   if (SelGenreId == -1) {
     dm->tGenre.First();
     SelGenreId = dm->tGenreId.AsInteger();
@@ -37,7 +37,7 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
   QWidget* menu = sbMenu->Content();
   std::int32_t lastId = 0;
   for (walked.First(); !walked.Eof(); walked.Next()) {
-    if (MenuMode == 1 && SelTelId != -1) {
+    if (MenuMode == mmMakers && SelTelId != -1) {
       const TPhoneName chosen = ChosenPhone(*dm);
       const QString phone = Ui(chosen.Maker) + ' ' + Ui(chosen.Model);
       lbTelMenu->SetCaption(QStringLiteral("Ваш телефон ") + QChar(13) + phone);
@@ -49,16 +49,16 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
     }
     const std::string title = walked.FieldByName("title").AsString();
     const std::int32_t id = walked.FieldByName("id").AsInteger();
-    if (MenuMode == 1 && SelGameId != -1 && !MakerHasPhones(*dm, id)) continue;
+    if (MenuMode == mmMakers && SelGameId != -1 && !MakerHasPhones(*dm, id)) continue;
 
-    const bool open = MenuMode == 1 && id == FirmId;
+    const bool open = MenuMode == mmMakers && id == FirmId;
     auto* button = new TImage(menu);
     button->hide();
-    const TImage* look = MenuMode == 0 ? (id == SelGenreId ? frmRes->imSelButton : frmRes->imButton)
+    const TImage* look = MenuMode == mmGenres ? (id == SelGenreId ? frmRes->imSelButton : frmRes->imButton)
                                        : (open ? frmRes->imSelFirm : frmRes->imButton);
     button->SetPicture(look->Picture());
     int top = MenuButtons.empty() ? 0 : MenuButtons.back()->y() + MenuButtons.back()->height() + 2;
-    if (MenuMode == 0) pModels->hide();
+    if (MenuMode == mmGenres) pModels->hide();
     if (open) {
       pModels->setGeometry(2, top + button->height(), 175, pModels->height());
       try {
@@ -69,21 +69,21 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
         throw;
       }
     }
-    if (MenuMode == 1 && FirmId != 0 && lastId == FirmId) top += pModels->height() + 5;
+    if (MenuMode == mmMakers && FirmId != 0 && lastId == FirmId) top += pModels->height() + 5;
     PlaceAndShow(button, open ? 2 : 40, top);
 
     auto* caption = new TLabel(menu);
     caption->hide();
     caption->SetLabelFont(lbGenre->font());
     caption->SetCaption(Ui(title));
-    caption->SetFontColor(MenuMode == 0 && id == SelGenreId ? clYellow : clBlack);
+    caption->SetFontColor(MenuMode == mmGenres && id == SelGenreId ? clYellow : clBlack);
     PlaceAndShow(caption, open ? 70 : 60, top + (open ? 9 : 3));
 
     auto* area = new TShape(menu);
     area->hide();
     area->resize(button->size());
     PlaceAndShow(area, button->x(), button->y());
-    if (MenuMode == 0)
+    if (MenuMode == mmGenres)
       connect(area, &TShape::MouseDown, this, [this](TShape* s) { GenreMouseDown(s); });
     else
       connect(area, &TShape::MouseDown, this, [this](TShape* s) { FirmMouseDown(s); });
@@ -91,10 +91,10 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
     MenuButtons.push_back(button);
     MenuLabels.push_back(caption);
     MenuShapes.push_back(area);
-    (MenuMode == 0 ? GenreIds : FirmIds).push_back(std::to_string(id));
+    (MenuMode == mmGenres ? GenreIds : FirmIds).push_back(std::to_string(id));
     lastId = id;
   }
-  if (MenuMode == 0) dm->tGenre.Locate("id", SelGenreId, 0);
+  if (MenuMode == mmGenres) dm->tGenre.Locate("id", SelGenreId, 0);
 }
 
 void TfrmMain::GenreMouseDown(QObject* Sender) {
@@ -106,7 +106,7 @@ void TfrmMain::GenreMouseDown(QObject* Sender) {
   MenuButtons[index]->SetPicture(frmRes->imSelButton->Picture());
   MenuLabels[index]->SetFontColor(clYellow);
   dm->tGenre.Locate("id", SelGenreId, 0);
-  if (SelTelId != -1) BuyPending = 0;
+  if (SelTelId != -1) BuyPending = false;
   HideTels();
   pGame->hide();
   ShowGamesByGenre();
@@ -127,7 +127,7 @@ void TfrmMain::ModelClick(QObject* Sender) {
   dm->tFirmAll.Locate("id", SelFirmId, 0);
   dm->tTelGame.Locate("id", SelTelId, 0);
   ShowLeftButtons(0);
-  if (BuyPending == 0) {
+  if (!BuyPending) {
     HideTels();
     pGame->hide();
     sbGames->show();
@@ -140,7 +140,7 @@ void TfrmMain::ModelClick(QObject* Sender) {
 void TfrmMain::lbTelChooseClick(QObject*) {
   SelTelId = -1;
   SelFirmId = -1;
-  MenuMode = 1;
+  MenuMode = mmMakers;
   SelGameId = -1;
   pGame->hide();
   ShowLeftButtons(0);

@@ -25,7 +25,8 @@ void TfrmMain::HideTels() {
 void TfrmMain::ShowTels() {
   ClearTels();
   int height = 2;
-  // The scroll links come back even when a read of the phone table fails half way.
+  // The walk of tTel runs with the data module's scroll links off; they come back even when a
+  // read of the phone table fails half way.
   struct TLinksOff {
     bool& Links;
     explicit TLinksOff(bool& links) : Links(links) { Links = false; }

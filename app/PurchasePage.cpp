@@ -48,12 +48,12 @@ void TfrmMain::BuyClick(QObject* Sender) {
   if (purchase.Kind == TPurchaseKind::ChoosePhone) {
     imLeft->SetPicture(frmRes->imTel->Picture());
     lbGenre->SetFontColor(clBlack);
-    MenuMode = 1;
+    MenuMode = mmMakers;
     ShowLeftButtons(0);
     // The model click comes back here with imBuyGame once a phone is chosen.
-    BuyPending = 1;
+    BuyPending = true;
   } else {
-    BuyPending = 0;
+    BuyPending = false;
   }
   btnDetails->show();
   // Last, so that a clip that cannot be read does not keep the instructions from the visitor.

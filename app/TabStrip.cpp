@@ -5,25 +5,25 @@
 #include "app/resUnit.h"
 
 void TfrmMain::shGanreMouseDown(QObject*) {
-  BuyPending = 0;
+  BuyPending = false;
   imLeft->SetPicture(frmRes->imGenre->Picture());
   lbTel->SetFontColor(clBlack);
   lbGenre->show();
   lbTel->show();
   pModels->hide();
-  MenuMode = 0;
+  MenuMode = mmGenres;
   ShowLeftButtons(0);
   HideTels();
   SelGameId = -1;
 }
 
 void TfrmMain::shTelMouseDown(QObject*) {
-  BuyPending = 0;
+  BuyPending = false;
   imLeft->SetPicture(frmRes->imTel->Picture());
   lbGenre->SetFontColor(clBlack);
   lbGenre->show();
   lbTel->show();
-  MenuMode = 1;
+  MenuMode = mmMakers;
   pModels->hide();
   ClearLeftButtons();
   ShowLeftButtons(0);

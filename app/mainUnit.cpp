@@ -41,8 +41,8 @@ void TfrmMain::FormCreate() {
   FirmIds.clear();
   TelIds.clear();
   HelpIds.clear();
-  MenuMode = 0;
-  BuyPending = 0;
+  MenuMode = mmGenres;
+  BuyPending = false;
   SelFirmId = -1;
   SelGameId = -1;
   SelTelId = -1;
@@ -52,7 +52,7 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormShow() {
   LinksEnabled = true;
   ShowHelp();
-  MenuMode = 0;
+  MenuMode = mmGenres;
   ShowLeftButtons(0);
   dm->tGenre.First();
   SelGenreId = dm->tGenreId.AsInteger();

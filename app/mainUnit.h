@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BrowsingState.h"
 #include "app/VclControls.h"
 
 class TRichEdit;
@@ -17,7 +18,8 @@ class TRichEdit;
 // Record ids as decimal text, parallel to a list of controls.
 using TIdList = std::vector<std::string>;
 
-class TfrmMain : public QWidget {
+// The browsing state is TBrowsingState, inherited so that the screens read its fields by name.
+class TfrmMain : public QWidget, public TBrowsingState {
   Q_OBJECT
  public:
   explicit TfrmMain(QWidget* parent = nullptr);
@@ -56,17 +58,7 @@ class TfrmMain : public QWidget {
   void btnDetailsClick(QObject* Sender);
   void lbHelpBackClick(QObject* Sender);  // HelpPage.cpp
 
-  // --- browsing state ---
-  std::string AppPath;        // the executable's folder, ending in "/"
-  std::int32_t MenuMode = 0;  // 0 genres, 1 phone makers and models
-  std::int32_t SelGenreId = -1;
-  std::int32_t SelFirmId = -1;
-  std::int32_t SelTelId = -1;
-  std::int32_t SelGameId = -1;
-  std::int32_t BuyPending = 0;
-  // While false the data module's scroll handlers re-filter nothing.
-  bool LinksEnabled = false;
-
+  // --- the controls built at run time, in parallel lists per group ---
   std::vector<TImage*> MenuButtons;
   std::vector<TLabel*> MenuLabels;
   std::vector<TShape*> MenuShapes;

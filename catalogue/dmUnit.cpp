@@ -6,17 +6,6 @@
 
 Tdm* dm = nullptr;
 
-namespace {
-
-// A persistent field, named after its table and the field.
-void Declare(TField& field, TDsPdxTable& table, const char* fieldName) {
-  field.SetName(table.Name() + fieldName);
-  field.SetFieldName(fieldName);
-  field.SetDataSet(&table);
-}
-
-}  // namespace
-
 void Refilter(TDsPdxTable& table, const std::string& text) {
   table.SetFiltered(false);
   table.SetFilter(text);
@@ -40,56 +29,6 @@ Tdm::Tdm(const bool& linksEnabled, TComponent* owner)
       tGameAll(this),
       tGameFirm(this),
       tHelp(this),
-      tConfigId(this),
-      tConfigTel(this, 255),
-      tConfigSumma(this, 10),
-      tConfigDomain(this, 255),
-      tGenreId(this),
-      tGenreTitle(this, 255),
-      tFirmId(this),
-      tFirmTitle(this, 255),
-      tTelId(this),
-      tTelTitle(this, 255),
-      tTelFirm(this),
-      tFirmAllId(this),
-      tFirmAllTitle(this, 255),
-      tTelAllId(this),
-      tTelAllTitle(this, 255),
-      tTelAllFirm(this),
-      tTelGameId(this),
-      tTelGameTitle(this, 255),
-      tTelGameFirm(this),
-      tLinkId(this),
-      tLinkTel2(this),
-      tLinkGame(this),
-      tLinkAllId(this),
-      tLinkAllTel(this),
-      tLinkAllGame(this),
-      tGLinkId(this),
-      tGLinkGenre(this),
-      tGLinkGame(this),
-      tGameId(this),
-      tGameTitle(this, 255),
-      tGameRange(this),
-      tGameCode(this, 255),
-      tGameFree(this),
-      tGameGameFirm(this),
-      tGamePictureNum(this),
-      tGameShortDescript(this, 255),
-      tGameAllId(this),
-      tGameAllTitle(this, 255),
-      tGameAllShortDescript(this, 255),
-      tGameAllRange(this),
-      tGameAllCode(this, 255),
-      tGameAllFree(this),
-      tGameAllGameFirm(this),
-      tGameAllPictureNum(this),
-      tGameAllPhone(this, 10),
-      tGameAllCost(this, 10),
-      tGameFirmId(this),
-      tGameFirmTitle(this, 255),
-      tHelpId(this),
-      tHelpTitle(this, 255),
       linksEnabled_(linksEnabled) {
   SetName("dm");
   DsDatabase1.SetName("DsDatabase1");
@@ -127,57 +66,20 @@ Tdm::Tdm(const bool& linksEnabled, TComponent* owner)
     t.Table.SetCodePage(ascii_ANSI);
   }
 
-  Declare(tConfigId, tConfig, "Id");
-  Declare(tConfigTel, tConfig, "Tel");
-  Declare(tConfigSumma, tConfig, "Summa");
-  Declare(tConfigDomain, tConfig, "Domain");
-  Declare(tGenreId, tGenre, "Id");
-  Declare(tGenreTitle, tGenre, "Title");
-  Declare(tFirmId, tFirm, "Id");
-  Declare(tFirmTitle, tFirm, "Title");
-  Declare(tTelId, tTel, "Id");
-  Declare(tTelTitle, tTel, "Title");
-  Declare(tTelFirm, tTel, "Firm");
-  Declare(tFirmAllId, tFirmAll, "Id");
-  Declare(tFirmAllTitle, tFirmAll, "Title");
-  Declare(tTelAllId, tTelAll, "Id");
-  Declare(tTelAllTitle, tTelAll, "Title");
-  Declare(tTelAllFirm, tTelAll, "Firm");
-  Declare(tTelGameId, tTelGame, "Id");
-  Declare(tTelGameTitle, tTelGame, "Title");
-  Declare(tTelGameFirm, tTelGame, "Firm");
-  Declare(tLinkId, tLink, "Id");
-  Declare(tLinkTel2, tLink, "Tel");
-  tLinkTel2.SetName("tLinkTel2");
-  Declare(tLinkGame, tLink, "Game");
-  Declare(tLinkAllId, tLinkAll, "Id");
-  Declare(tLinkAllTel, tLinkAll, "Tel");
-  Declare(tLinkAllGame, tLinkAll, "Game");
-  Declare(tGLinkId, tGLink, "Id");
-  Declare(tGLinkGenre, tGLink, "Genre");
-  Declare(tGLinkGame, tGLink, "Game");
-  Declare(tGameId, tGame, "Id");
-  Declare(tGameTitle, tGame, "Title");
-  Declare(tGameRange, tGame, "Range");
-  Declare(tGameCode, tGame, "Code");
-  Declare(tGameFree, tGame, "Free");
-  Declare(tGameGameFirm, tGame, "GameFirm");
-  Declare(tGamePictureNum, tGame, "PictureNum");
-  Declare(tGameShortDescript, tGame, "ShortDescript");
-  Declare(tGameAllId, tGameAll, "Id");
-  Declare(tGameAllTitle, tGameAll, "Title");
-  Declare(tGameAllShortDescript, tGameAll, "ShortDescript");
-  Declare(tGameAllRange, tGameAll, "Range");
-  Declare(tGameAllCode, tGameAll, "Code");
-  Declare(tGameAllFree, tGameAll, "Free");
-  Declare(tGameAllGameFirm, tGameAll, "GameFirm");
-  Declare(tGameAllPictureNum, tGameAll, "PictureNum");
-  Declare(tGameAllPhone, tGameAll, "Phone");
-  Declare(tGameAllCost, tGameAll, "Cost");
-  Declare(tGameFirmId, tGameFirm, "Id");
-  Declare(tGameFirmTitle, tGameFirm, "Title");
-  Declare(tHelpId, tHelp, "Id");
-  Declare(tHelpTitle, tHelp, "Title");
+  struct TFieldSetting {
+    TField& Field;
+    TDsPdxTable& Table;
+    const char* Name;
+    const char* FieldName;
+  };
+#define TDM_FIELD_SETTING(Table, Member, Type, FieldName, ...) {Member, Table, #Member, FieldName},
+  const TFieldSetting fields[] = {TDM_FIELDS(TDM_FIELD_SETTING)};
+#undef TDM_FIELD_SETTING
+  for (const TFieldSetting& f : fields) {
+    f.Field.SetName(f.Name);
+    f.Field.SetFieldName(f.FieldName);
+    f.Field.SetDataSet(&f.Table);
+  }
 
   // tGame lets every record pass: filtered, with an empty filter text.
   tGame.SetFiltered(true);

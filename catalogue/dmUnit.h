@@ -13,6 +13,61 @@
 #include "dataset/NumericFields.h"
 #include "dataset/StringField.h"
 
+// The persistent fields, one row each: the table component, the field component (named after
+// itself), its class, the field's name in the table file, and a string field's size. The class
+// declares its members from this list and the constructor attaches each to its table from it.
+#define TDM_FIELDS(X) \
+  X(tConfig, tConfigId, TAutoIncField, "Id") \
+  X(tConfig, tConfigTel, TStringField, "Tel", 255) \
+  X(tConfig, tConfigSumma, TStringField, "Summa", 10) \
+  X(tConfig, tConfigDomain, TStringField, "Domain", 255) \
+  X(tGenre, tGenreId, TAutoIncField, "Id") \
+  X(tGenre, tGenreTitle, TStringField, "Title", 255) \
+  X(tFirm, tFirmId, TAutoIncField, "Id") \
+  X(tFirm, tFirmTitle, TStringField, "Title", 255) \
+  X(tTel, tTelId, TAutoIncField, "Id") \
+  X(tTel, tTelTitle, TStringField, "Title", 255) \
+  X(tTel, tTelFirm, TIntegerField, "Firm") \
+  X(tFirmAll, tFirmAllId, TAutoIncField, "Id") \
+  X(tFirmAll, tFirmAllTitle, TStringField, "Title", 255) \
+  X(tTelAll, tTelAllId, TAutoIncField, "Id") \
+  X(tTelAll, tTelAllTitle, TStringField, "Title", 255) \
+  X(tTelAll, tTelAllFirm, TIntegerField, "Firm") \
+  X(tTelGame, tTelGameId, TAutoIncField, "Id") \
+  X(tTelGame, tTelGameTitle, TStringField, "Title", 255) \
+  X(tTelGame, tTelGameFirm, TIntegerField, "Firm") \
+  X(tLink, tLinkId, TAutoIncField, "Id") \
+  X(tLink, tLinkTel2, TIntegerField, "Tel") \
+  X(tLink, tLinkGame, TIntegerField, "Game") \
+  X(tLinkAll, tLinkAllId, TAutoIncField, "Id") \
+  X(tLinkAll, tLinkAllTel, TIntegerField, "Tel") \
+  X(tLinkAll, tLinkAllGame, TIntegerField, "Game") \
+  X(tGLink, tGLinkId, TAutoIncField, "Id") \
+  X(tGLink, tGLinkGenre, TIntegerField, "Genre") \
+  X(tGLink, tGLinkGame, TIntegerField, "Game") \
+  X(tGame, tGameId, TAutoIncField, "Id") \
+  X(tGame, tGameTitle, TStringField, "Title", 255) \
+  X(tGame, tGameRange, TIntegerField, "Range") \
+  X(tGame, tGameCode, TStringField, "Code", 255) \
+  X(tGame, tGameFree, TBooleanField, "Free") \
+  X(tGame, tGameGameFirm, TIntegerField, "GameFirm") \
+  X(tGame, tGamePictureNum, TIntegerField, "PictureNum") \
+  X(tGame, tGameShortDescript, TStringField, "ShortDescript", 255) \
+  X(tGameAll, tGameAllId, TAutoIncField, "Id") \
+  X(tGameAll, tGameAllTitle, TStringField, "Title", 255) \
+  X(tGameAll, tGameAllShortDescript, TStringField, "ShortDescript", 255) \
+  X(tGameAll, tGameAllRange, TIntegerField, "Range") \
+  X(tGameAll, tGameAllCode, TStringField, "Code", 255) \
+  X(tGameAll, tGameAllFree, TBooleanField, "Free") \
+  X(tGameAll, tGameAllGameFirm, TIntegerField, "GameFirm") \
+  X(tGameAll, tGameAllPictureNum, TIntegerField, "PictureNum") \
+  X(tGameAll, tGameAllPhone, TStringField, "Phone", 10) \
+  X(tGameAll, tGameAllCost, TStringField, "Cost", 10) \
+  X(tGameFirm, tGameFirmId, TAutoIncField, "Id") \
+  X(tGameFirm, tGameFirmTitle, TStringField, "Title", 255) \
+  X(tHelp, tHelpId, TAutoIncField, "Id") \
+  X(tHelp, tHelpTitle, TStringField, "Title", 255)
+
 class Tdm : public TComponent {
  public:
   // Connects the database and opens every table; an error raised there (a missing folder or
@@ -31,47 +86,10 @@ class Tdm : public TComponent {
       tGame, tGameAll, tGameFirm, tHelp;
 
   // Declared after the tables so that they go first: a field leaves its table when destroyed.
-  TAutoIncField tConfigId;
-  TStringField tConfigTel, tConfigSumma, tConfigDomain;
-  TAutoIncField tGenreId;
-  TStringField tGenreTitle;
-  TAutoIncField tFirmId;
-  TStringField tFirmTitle;
-  TAutoIncField tTelId;
-  TStringField tTelTitle;
-  TIntegerField tTelFirm;
-  TAutoIncField tFirmAllId;
-  TStringField tFirmAllTitle;
-  TAutoIncField tTelAllId;
-  TStringField tTelAllTitle;
-  TIntegerField tTelAllFirm;
-  TAutoIncField tTelGameId;
-  TStringField tTelGameTitle;
-  TIntegerField tTelGameFirm;
-  TAutoIncField tLinkId;
-  TIntegerField tLinkTel2, tLinkGame;
-  TAutoIncField tLinkAllId;
-  TIntegerField tLinkAllTel, tLinkAllGame;
-  TAutoIncField tGLinkId;
-  TIntegerField tGLinkGenre, tGLinkGame;
-  TAutoIncField tGameId;
-  TStringField tGameTitle;
-  TIntegerField tGameRange;
-  TStringField tGameCode;
-  TBooleanField tGameFree;
-  TIntegerField tGameGameFirm, tGamePictureNum;
-  TStringField tGameShortDescript;
-  TAutoIncField tGameAllId;
-  TStringField tGameAllTitle, tGameAllShortDescript;
-  TIntegerField tGameAllRange;
-  TStringField tGameAllCode;
-  TBooleanField tGameAllFree;
-  TIntegerField tGameAllGameFirm, tGameAllPictureNum;
-  TStringField tGameAllPhone, tGameAllCost;
-  TAutoIncField tGameFirmId;
-  TStringField tGameFirmTitle;
-  TAutoIncField tHelpId;
-  TStringField tHelpTitle;
+#define TDM_FIELD_MEMBER(Table, Member, Type, FieldName, ...) \
+  Type Member{this __VA_OPT__(, ) __VA_ARGS__};
+  TDM_FIELDS(TDM_FIELD_MEMBER)
+#undef TDM_FIELD_MEMBER
 
  private:
   const bool& linksEnabled_;

@@ -1,8 +1,11 @@
 // Start-up and the first showing of the main window.
 #include <QTest>
 
+#include "app/StartUp.h"
 #include "app/UiText.h"
+#include "app/glimvex.h"
 #include "app/resUnit.h"
+#include "app/rolic.h"
 #include "catalogue/dmUnit.h"
 #include "tests/gui/KioskFixture.h"
 
@@ -76,6 +79,26 @@ TEST_F(KioskTest, EmptyGenreTableGivesAnEmptyMenuAndTheNotice) {
   EXPECT_EQ(frmMain->Label1->parentWidget(), frmMain->sbGames->Content());
   EXPECT_TRUE(frmMain->Label1->isVisible());
   EXPECT_EQ(frmMain->Label1->pos(), QPoint(24, 16));
+}
+
+// The windows and the data module go in the reverse order of their creation, so that the data
+// module, which holds the main window's LinksEnabled by reference, never outlives the window.
+TEST_F(KioskTest, TeardownDestroysInTheReverseOrderOfCreation) {
+  TDemoCatalogue cat = EmptyCatalogue();
+  cat.Genres = {{"Аркады"}};
+  Start(cat);
+  std::vector<std::pair<std::string, bool>> gone;  // each window, and whether dm was still there
+  auto record = [&gone](QObject* window, const char* name) {
+    QObject::connect(window, &QObject::destroyed,
+                     [&gone, name] { gone.emplace_back(name, dm != nullptr); });
+  };
+  record(frmMain, "frmMain");
+  record(frmRes, "frmRes");
+  record(frmRolic, "frmRolic");
+  record(Form1, "Form1");
+  DestroyKioskForms();
+  EXPECT_EQ(gone, (std::vector<std::pair<std::string, bool>>{
+                      {"Form1", true}, {"frmRolic", true}, {"frmRes", false}, {"frmMain", false}}));
 }
 
 }  // namespace
