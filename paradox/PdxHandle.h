@@ -80,6 +80,10 @@ class TPdxHandle : public TDsCustomHandle {
   // not in key order or its ".px" does not match them, 3 or 4 when they cannot be read. Found
   // once, at the first write; every write answers it and changes nothing when it is not 0.
   TEngineCode CheckWritable();
+  // The keyed part of that check, which reads and changes nothing of the files: 0 for a table
+  // without a key, or one whose records are in key order and whose ".px", when there is one,
+  // lists them; else 54, 63, 3 or 4 as above.
+  TEngineCode CheckPrimaryIndex();
   // Rewrites the ".px" of a keyed table (creating it when missing) after records changed; 0
   // when nothing changed.
   TEngineCode WriteIndex();

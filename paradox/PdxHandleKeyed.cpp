@@ -33,6 +33,10 @@ TEngineCode TPdxHandle::CheckWritable() {
 
 TEngineCode TPdxHandle::PrepareWrites() {
   if (!PdxSecondaryIndexFiles(FileName).empty()) return ecSecondaryIndexes;
+  return CheckPrimaryIndex();
+}
+
+TEngineCode TPdxHandle::CheckPrimaryIndex() {
   TPdxHeader* h = PdxHeader();
   if (!h->IsKeyed()) return ecOk;
   Key = std::make_unique<TPdxKey>();

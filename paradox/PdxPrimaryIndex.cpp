@@ -1,5 +1,6 @@
 #include "paradox/PdxPrimaryIndex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -41,8 +42,11 @@ class TIndexReader {
     if (fixed[0x04] != 1 || GetLE16(fixed) != recordSize_ || fixed[0x21] != keyFields ||
         headerSize_ < kFixed || index_.BlockSize == 0 || index_.Levels > kMaxLevels)
       return ecIndexMismatch;
-    const std::int64_t size = file_.Size();
-    if (size < headerSize_ + static_cast<std::int64_t>(fileBlocks_) * index_.BlockSize)
+    // Paradox writes the last index block only as far as it uses it: that block need only
+    // begin inside the file, and each block only hold its entries.
+    fileSize_ = file_.Size();
+    if (fileBlocks_ > 0 &&
+        fileSize_ <= headerSize_ + static_cast<std::int64_t>(fileBlocks_ - 1) * index_.BlockSize)
       return ecIndexMismatch;
     index_.Header.assign(headerSize_, 0);
     if (!file_.Seek(0)) return ecCannotSeekFile;
@@ -52,7 +56,8 @@ class TIndexReader {
 
   TEngineCode ReadAll() {
     index_.Entries.clear();
-    if (index_.Levels == 0) return GetLE32(index_.Header.data() + 0x06) == 0 ? ecOk : ecIndexMismatch;
+    if (index_.Levels == 0)
+      return GetLE32(index_.Header.data() + 0x06) == 0 ? ecOk : ecIndexMismatch;
     std::int32_t records = 0;
     return ReadBlock(root_, index_.Levels, nullptr, records);
   }
@@ -64,14 +69,15 @@ class TIndexReader {
                         std::int32_t& records) {
     if (n < 1 || n > fileBlocks_ || !seen_.insert(n).second) return ecIndexMismatch;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(index_.BlockSize));
-    if (!file_.Seek(headerSize_ + static_cast<std::int64_t>(n - 1) * index_.BlockSize))
-      return ecCannotSeekFile;
-    if (file_.Read(block.data(), block.size()) != static_cast<std::int64_t>(block.size()))
-      return ecCannotReadFile;
+    const std::int64_t start = headerSize_ + static_cast<std::int64_t>(n - 1) * index_.BlockSize;
+    const std::int64_t held = std::min<std::int64_t>(index_.BlockSize, fileSize_ - start);
+    if (held < kBlockHeader) return ecIndexMismatch;
+    if (!file_.Seek(start)) return ecCannotSeekFile;
+    if (file_.Read(block.data(), static_cast<std::size_t>(held)) != held) return ecCannotReadFile;
     const auto offsetField = static_cast<std::int16_t>(GetLE16(block.data() + 4));
     const int count = offsetField / recordSize_ + 1;
     if (offsetField < 0 || offsetField % recordSize_ != 0 ||
-        kBlockHeader + count * recordSize_ > index_.BlockSize)
+        kBlockHeader + count * recordSize_ > held)
       return ecIndexMismatch;
     records = 0;
     for (int i = 0; i < count; ++i) {
@@ -96,6 +102,7 @@ class TIndexReader {
   }
 
   TDsFile& file_;
+  std::int64_t fileSize_ = 0;
   int keySize_;
   int recordSize_;
   TPdxIndexFile& index_;
@@ -199,7 +206,8 @@ TEngineCode PdxWritePrimaryIndex(TDsFile& file, TPdxIndexFile& index, int keySiz
   PutLE16(&h[0x1E], 1);
   h[0x20] = static_cast<std::uint8_t>(levels.size());
   if (!file.Seek(0)) return ecCannotSeekFile;
-  if (file.Write(h.data(), h.size()) != static_cast<std::int64_t>(h.size())) return ecCannotWriteFile;
+  if (file.Write(h.data(), h.size()) != static_cast<std::int64_t>(h.size()))
+    return ecCannotWriteFile;
   if (!body.empty() &&
       file.Write(body.data(), body.size()) != static_cast<std::int64_t>(body.size()))
     return ecCannotWriteFile;

@@ -148,3 +148,35 @@ TEST(Tables, ANonFolderIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Check, APrimaryIndexThatDisagreesOrIsMissing) {
+  testsupport::TempDir dir;
+  const std::string db = dir.file("keyed.db");
+  ASSERT_EQ(Pdxtool({"create", "--key", "1", db, "Code:I", "Name:A:10"}).status, 0);
+  ASSERT_EQ(Pdxtool({"import", db}, "{\"Code\":2}\n{\"Code\":1}\n{\"Code\":3}\n").status, 0);
+  auto sound = Pdxtool({"check", db});
+  ASSERT_EQ(sound.status, 0) << sound.out << sound.err;
+
+  const std::string px = dir.file("keyed.px");
+  const auto index = testsupport::ReadFileBytes(px);
+  Bytes changed = index;
+  // The record count of the first entry, a flipped 16-bit word after the 4-byte key and the
+  // block number.
+  changed[0x800 + 6 + 4 + 2 + 1] ^= 0x01;
+  testsupport::WriteFileBytes(px, changed);
+  auto disagrees = Pdxtool({"check", db});
+  EXPECT_EQ(disagrees.status, 2);
+  EXPECT_NE(disagrees.out.find("keyed.db: primary index: "), std::string::npos) << disagrees.out;
+
+  std::filesystem::remove(px);
+  auto missing = Pdxtool({"check", db});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.out.find("keyed.db: primary index: the table is keyed, but its .px file is "
+                             "missing"),
+            std::string::npos)
+      << missing.out;
+}
+
+}  // namespace

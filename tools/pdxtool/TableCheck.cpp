@@ -50,6 +50,7 @@ class TChecker {
       return problems_;
     }
     CheckRecords(table);
+    CheckKey(table.Cursor());
     return problems_;
   }
 
@@ -130,6 +131,18 @@ class TChecker {
       Problem("header", "counts " + std::to_string(header_.RecordCount) +
                             " records, but the chain holds " + std::to_string(records));
     }
+  }
+
+  // A keyed table's records must be in key order and its ".px" must list their blocks. A key
+  // of a type without an order cannot be checked; that is no fault of the table.
+  void CheckKey(TPdxHandle* cursor) {
+    if (!cursor->PdxHeader()->IsKeyed()) return;
+    if (!cursor->PxFileHandle.IsOpen()) {
+      Problem("primary index", "the table is keyed, but its .px file is missing");
+      return;
+    }
+    const TEngineCode rc = cursor->CheckPrimaryIndex();
+    if (rc != ecOk && rc != ecInvalidFieldType) Problem("primary index", EngineMessage(rc));
   }
 
   // Reads every blob of every record whole, and looks at the ".mb" block each one names.
