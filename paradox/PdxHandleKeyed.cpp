@@ -80,8 +80,10 @@ TEngineCode TPdxHandle::ScanKeyBlocks() {
     std::int32_t count = 0;
     if (TEngineCode code = ReadBlockHeader(block, blockHeader)) return code;
     if (TEngineCode code = BlockRecords(blockHeader, count)) return code;
-    if (FileHandle.Read(records.data(), count * size) != static_cast<std::int64_t>(count * size))
-      return ecCannotReadFile;
+    std::int64_t got = 0;
+    if (!ReadAt(h->BlockOffset(block) + kBlockHeaderSize, records.data(), count * size, got))
+      return ecCannotSeekFile;
+    if (got != static_cast<std::int64_t>(count * size)) return ecCannotReadFile;
     for (std::int32_t i = 0; i < count; ++i) {
       const std::uint8_t* record = records.data() + i * size;
       if (!last.empty() && Key->Compare(last.data(), record) >= 0) return ecIndexMismatch;
