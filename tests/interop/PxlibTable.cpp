@@ -325,6 +325,10 @@ std::string PxReadIndexed(const std::string& path, const std::string& indexPath,
   return ReadTable(path, &indexPath, /*skipOthers=*/true, table);
 }
 
+std::string PxReadComparable(const std::string& path, Table& table) {
+  return ReadTable(path, nullptr, /*skipOthers=*/true, table);
+}
+
 std::string PxReadAlpha(const std::string& path, const std::string& name,
                         std::vector<std::string>& values) {
   values.clear();

@@ -62,6 +62,8 @@ std::string PxReadAlpha(const std::string& path, const std::string& name,
 // checks against the table (PX_read_primary_index, PX_add_primary_index) and then uses to find
 // every record by its block. Blob columns, which pxlib cannot read, are left out of `table`.
 std::string PxReadIndexed(const std::string& path, const std::string& indexPath, Table& table);
+// The same along the chain, without the index.
+std::string PxReadComparable(const std::string& path, Table& table);
 
 // pxlib's calendar: the day number of a date, milliseconds of a time and of a timestamp as
 // PX_make_date, PX_make_time and PX_make_timestamp give them, and a day number as

@@ -362,6 +362,25 @@ TEST_F(KeyedTest, AMissingIndexIsMadeByTheFirstWriteAndNotByARefusedOne) {
   ExpectIndexMatches();
 }
 
+TEST_F(KeyedTest, AnIndexThatEndsAfterItsLastEntriesIsReadAndOneCutInsideThemIsNot) {
+  {
+    auto cursor = Create();
+    ASSERT_TRUE(cursor);
+    AppendAll(cursor.get(), {10, 20, 30, 40, 50, 60});
+  }
+  // Paradox leaves the file's last block short: 2 entries of 10 bytes after the block header.
+  Bytes px = Px();
+  px.resize(2048 + 6 + 2 * 10);
+  WriteFileBytes(px_, px);
+  auto cursor = pdxtest::Open(db_, /*readOnly=*/false);
+  EXPECT_EQ(cursor->CheckWritable(), ecOk);
+  cursor.reset();
+  px.resize(px.size() - 1);
+  WriteFileBytes(px_, px);
+  cursor = pdxtest::Open(db_, /*readOnly=*/false);
+  EXPECT_EQ(cursor->CheckWritable(), ecIndexMismatch);
+}
+
 // --- refusals -------------------------------------------------------------------------------
 
 struct RefusalCase {
