@@ -13,6 +13,8 @@
 #include "tools/pdxtool/CsvReader.h"
 #include "tools/pdxtool/JsonLinesReader.h"
 #include "tools/pdxtool/TableImport.h"
+#include "tools/pdxtool/TableText.h"
+#include "tools/pdxtool/TextCodec.h"
 
 namespace {
 
@@ -55,12 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(fuzz::ScratchFile("i.mb"), emptyMb);
   std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   TFileFault fault;
+  std::string error;
+  TTableText text(TTextCodec::Open("windows-1251", error), /*strict=*/false);
   if (data[0] == 'j') {
     TJsonLinesReader reader(in);
-    ImportRecords(path, Pdox_ANSI_Cyrillic, reader, fault);
+    ImportRecords(path, text, reader, fault);
   } else {
     TCsvReader reader(in);
-    ImportRecords(path, Pdox_ANSI_Cyrillic, reader, fault);
+    ImportRecords(path, text, reader, fault);
   }
   CheckReadable(path);
   return 0;

@@ -78,7 +78,8 @@ TEST_F(ImportTable, BadRecordStopsAtItsLineWithTheRecordsBeforeWrittenWhole) {
   } cases[] = {
       {R"({"Name":"abcdefghijk"})",
        "field 'Name': a text of 11 characters is longer than the field's 10"},
-      {R"({"Name":"日本"})", "field 'Name': the text holds a character that Windows-1251 lacks"},
+      {R"({"Name":"日本"})",
+       "field 'Name': the text holds '日', which the character set windows-1251 lacks"},
       {R"({"Name":"a\u0000b"})", "field 'Name': the text holds a NUL character"},
       {R"({"Name":5})", "field 'Name': a string expected, not 5"},
       {R"({"Qty":32768})", "field 'Qty': '32768' is outside -32767..32767"},
@@ -104,7 +105,8 @@ TEST_F(ImportTable, BadRecordStopsAtItsLineWithTheRecordsBeforeWrittenWhole) {
        "field 'Amount': '1e30' is not a number of at most 32 digits with 2 decimal places"},
       {R"({"Raw":"0a0b0c0d0e"})", "field 'Raw': 5 bytes are more than the field's 4"},
       {R"({"Raw":"xyz0"})", "field 'Raw': 'xyz0' is not hexadecimal"},
-      {R"({"Note":"Ǆ"})", "field 'Note': the text holds a character that Windows-1251 lacks"},
+      {R"({"Note":"Ǆ"})",
+       "field 'Note': the text holds 'Ǆ', which the character set windows-1251 lacks"},
       {R"({"Pic":"AQI"})", "field 'Pic': the value is not base64"},
       {R"({"Name":"x","Nope":1})", "the table has no field 'Nope'"},
       {R"({"Name":"x","NAME":"y"})", "field 'Name': given twice"},
@@ -251,8 +253,8 @@ TEST_F(ImportTable, JsonEscapesBecomeTheirCharacters) {
   auto emoji = Pdxtool({"import", path}, R"({"Name":"\ud83d\ude00"})"
                                          "\n");
   EXPECT_EQ(emoji.err, "pdxtool: " + path +
-                           ": line 1: field 'Name': the text holds a character that "
-                           "Windows-1251 lacks\n");
+                           ": line 1: field 'Name': the text holds '\U0001F600', which the "
+                           "character set windows-1251 lacks\n");
 }
 
 TEST_F(ImportTable, AutoIncrementValuesGivenAreKeptAndOthersFollowTheLargest) {
@@ -302,7 +304,7 @@ TEST_F(ImportTable, TextGoesIntoTheTablesCodePage) {
   for (const char* field : {"Name", "Note"}) {
     auto r = Pdxtool({"import", latin}, std::string("{\"") + field + "\":\"Жук\"}\n");
     EXPECT_EQ(r.err, "pdxtool: " + latin + ": line 1: field '" + field +
-                         "': the text holds 'Ж', which the code page Paradox_ascii cannot store\n");
+                         "': the text holds 'Ж', which the character set ibm-437 lacks\n");
   }
   EXPECT_EQ(HeaderRecordCount(latin), 0u);
 }

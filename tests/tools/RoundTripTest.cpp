@@ -10,16 +10,19 @@ namespace {
 
 using namespace pdxtooltest;
 
-// Remakes the table at `source` as `copy` from its own dump in `format`; answers both dumps.
+// Remakes the table at `source` as `copy` from its own dump in `format`, its text read and
+// written in `codePage`; answers both dumps.
 std::pair<std::string, std::string> RoundTrip(const std::string& source, const std::string& copy,
-                                              const std::string& format) {
-  auto first = Pdxtool({"dump", "--format", format, source});
+                                              const std::string& format,
+                                              const std::string& codePage = "auto") {
+  auto first = Pdxtool({"dump", "--format", format, "--codepage", codePage, source});
   EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "") << "every byte of the text stands for a character";
   auto made = Pdxtool(CreateCommand(TableInfo(source), copy));
   EXPECT_EQ(made.status, 0) << made.err;
-  auto imported = Pdxtool({"import", "--format", format, copy}, first.out);
+  auto imported = Pdxtool({"import", "--format", format, "--codepage", codePage, copy}, first.out);
   EXPECT_EQ(imported.status, 0) << imported.err;
-  auto second = Pdxtool({"dump", "--format", format, copy});
+  auto second = Pdxtool({"dump", "--format", format, "--codepage", codePage, copy});
   EXPECT_EQ(second.status, 0) << second.err;
   return {first.out, second.out};
 }
@@ -41,7 +44,9 @@ TEST_P(CorpusRoundTrip, DumpImportDumpIsIdentical) {
   const auto before = testsupport::ReadFileBytes(source);
   for (const char* format : {"jsonl", "csv"}) {
     const std::string copy = dir.file(std::string("copy-") + format + ".db");
-    const auto [first, second] = RoundTrip(source, copy, format);
+    // NOTE1251 holds Windows-1251 text under the driver name of Paradox's Chinese (GBK).
+    const std::string codePage = GetParam() == "db/NOTE1251.DB" ? "windows-1251" : "auto";
+    const auto [first, second] = RoundTrip(source, copy, format, codePage);
     ExpectSameLines(second, first, format);
     EXPECT_EQ(HeaderRecordCount(copy), HeaderRecordCount(source)) << format;
   }

@@ -36,8 +36,12 @@ std::string FileNamePart(const std::string& utf8) {
 
 }  // namespace
 
-TBlobFiles::TBlobFiles(TPdxHandle* cursor, std::string dir, std::string tableName)
-    : cursor_(cursor), dir_(std::move(dir)), tableName_(std::move(tableName)), pieces_(cursor) {
+TBlobFiles::TBlobFiles(TPdxHandle* cursor, TTableText& text, std::string dir,
+                       std::string tableName)
+    : cursor_(cursor),
+      dir_(std::move(dir)),
+      tableName_(std::move(tableName)),
+      pieces_(cursor, text) {
   if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
 }
 

@@ -14,7 +14,8 @@ class TDsCustomField;
 
 class TBlobFiles {
  public:
-  TBlobFiles(TPdxHandle* cursor, std::string dir, std::string tableName);
+  // Memos are written in UTF-8, converted by `text`.
+  TBlobFiles(TPdxHandle* cursor, TTableText& text, std::string dir, std::string tableName);
 
   // Writes the value of `field` (number `fieldNumber`) of `record`, record number
   // `recordNumber`, and sets `path` to the file written. 5 "Cannot write file" when the file

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "engine/DsConsts.h"
-#include "engine/Win1251.h"
 #include "paradox/DsPdxApi.h"
 #include "tools/pdxtool/Base64.h"
 #include "tools/pdxtool/ValueText.h"
 
-TBlobPieces::TBlobPieces(TPdxHandle* cursor) : cursor_(cursor), buffer_(kPieceSize) {}
+TBlobPieces::TBlobPieces(TPdxHandle* cursor, TTableText& text)
+    : cursor_(cursor), tableText_(text), buffer_(kPieceSize) {}
 
 void TBlobPieces::SelectText(const std::uint8_t* record, int fieldNumber) {
   record_ = record;
@@ -44,7 +44,7 @@ TEngineCode TBlobPieces::Deliver(TPieceSink& sink) {
     const std::string_view bytes(reinterpret_cast<const char*>(buffer_.data()), got);
     text_.clear();
     if (isText_) {
-      text_ = Win1251ToUtf8(bytes);
+      tableText_.Read(bytes, text_, /*last=*/offset == size);
     } else if (form_ == TBinaryForm::Base64) {
       base64.Update(buffer_.data(), got, text_);
     } else if (form_ == TBinaryForm::Hex) {

@@ -1,6 +1,7 @@
 // A blob field of the current record read from the table in pieces of fixed size: memo text
-// (translated from the table's code page by the engine, then to UTF-8) or binary contents in
-// one of the writers' binary forms.
+// (the table's bytes, converted to UTF-8 by `text`) or binary contents in one of the writers'
+// binary forms. The cursor must pass the bytes untranslated (TUntranslatedText) while Deliver
+// runs.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,13 @@
 #include <vector>
 
 #include "tools/pdxtool/RecordWriter.h"
+#include "tools/pdxtool/TableText.h"
 
 class TPdxHandle;
 
 class TBlobPieces final : public TTextPieces {
  public:
-  explicit TBlobPieces(TPdxHandle* cursor);
+  TBlobPieces(TPdxHandle* cursor, TTableText& text);
 
   // Selects the blob that Deliver reads next: a memo's text, or a binary blob in `form` from
   // byte `skip` on.
@@ -28,6 +30,7 @@ class TBlobPieces final : public TTextPieces {
   static constexpr std::uint32_t kPieceSize = 3 * 16384;  // whole base64 groups
 
   TPdxHandle* cursor_;
+  TTableText& tableText_;
   const std::uint8_t* record_ = nullptr;
   int fieldNumber_ = 0;
   std::uint32_t skip_ = 0;

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "paradox/DsCP.h"
+#include "tools/pdxtool/CodePageChoice.h"
+#include "tools/pdxtool/TextCodec.h"
 
 namespace {
 
@@ -26,12 +27,13 @@ void AddFile(CLI::App& command, TCommandLine& line) {
 void AddCodePage(CLI::App& command, TCommandLine& line) {
   command
       .add_option("-c,--codepage", line.CodePage,
-                  "the language driver of the table's text (ascii_ANSI, Paradox_Cyrr_866, "
-                  "...); auto, the default, takes the one the table names")
+                  "the character set of the table's text: a language driver (ascii_ANSI, "
+                  "Paradox_Cyrr_866, ...; see pdxtool codepages) or a character set (cp866, "
+                  "windows-1251, latin1, ...); auto, the default, takes the one the table names")
       ->type_name("NAME|auto")
       ->check(CLI::Validator(
           [](const std::string& name) -> std::string {
-            if (name == "auto" || FindCodePageByName(name)) return {};
+            if (name == "auto" || CodePageNamed(name)) return {};
             return "unknown code page '" + name + "'";
           },
           "", "code page"));
@@ -55,6 +57,11 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value,
           description)
       ->type_name(CLI::detail::join(names, "|"))
       ->check(CLI::IsMember(names).description(""));
+}
+
+void AddStrict(CLI::App& command, TCommandLine& line) {
+  AddFlag(command, "--strict", line.Strict,
+          "refuse a byte of text that stands for no character instead of counting it");
 }
 
 void AddImportFormat(CLI::App& command, TCommandLine& line) {
@@ -114,6 +121,7 @@ void AddDump(CLI::App& command, TCommandLine& line) {
       "with a header row; tsv: tab-separated; sql: INSERT statements");
   AddDialect(command, "--dialect", line);
   AddCodePage(command, line);
+  AddStrict(command, line);
   AddFilter(command, line, /*required=*/false);
   command.add_option("-F,--fields", line.FieldList, "only these fields, in this order")
       ->type_name("A,B,...");
@@ -171,6 +179,18 @@ void AddImport(CLI::App& command, TCommandLine& line) {
   AddCodePage(command, line);
   AddFlag(command, "--print-ids", line.PrintIds,
           "print the autoincrement value of each record appended, a line each");
+  AddStrict(command, line);
+  command
+      .add_option("--input-encoding", line.InputEncoding,
+                  "the encoding standard input is in (windows-1251, latin1, ...); UTF-8 by "
+                  "default, a byte order mark skipped")
+      ->type_name("NAME")
+      ->check(CLI::Validator(
+          [](const std::string& name) -> std::string {
+            if (!CanonicalCharset(name).empty()) return {};
+            return "unknown character set '" + name + "'";
+          },
+          "", "character set"));
   AddFile(command, line);
 }
 
@@ -227,6 +247,7 @@ void AddCheck(CLI::App& command, TCommandLine& line) {
       ->type_name("")
       ->required();
 }
+void AddCodePages(CLI::App&, TCommandLine&) {}
 
 struct TCommandEntry {
   TCommand Command;
@@ -256,6 +277,8 @@ constexpr TCommandEntry kCommands[] = {
     {TCommand::Tables, "tables", "list the tables of a folder", AddTables},
     {TCommand::Check, "check", "report what is wrong with tables, a line per problem",
      AddCheck},
+    {TCommand::CodePages, "codepages",
+     "list the language drivers: member name, driver name, character set", AddCodePages},
 };
 
 // The command given, or none before one is recognised.

@@ -16,7 +16,8 @@ enum class TCommand {
   Schema,
   ExportSqlite,
   Tables,
-  Check
+  Check,
+  CodePages
 };
 enum class TDumpFormat { JsonLines, Json, Csv, Tsv, Sql };
 enum class TSqlChoice { Sqlite, Postgres };
@@ -28,7 +29,10 @@ struct TCommandLine {
   std::vector<std::string> Sources;
   bool Json = false;                            // info --json
   TDumpFormat Format = TDumpFormat::JsonLines;  // dump and import
-  std::string CodePage = "auto";                // a CP_TYPE member name or "auto"
+  std::string CodePage = "auto";  // a CP_TYPE member name, a character set name or "auto"
+  // dump and import: a character with no place on the other side is refused, not counted.
+  bool Strict = false;
+  std::string InputEncoding;  // import: the encoding of standard input; empty for UTF-8
   // dump, count and delete: only the records the filter expression (UTF-8) accepts.
   bool Filtered = false;
   std::string Filter;

@@ -67,12 +67,10 @@ std::optional<std::string> Integer(TDsCustomField& field, const std::string& tex
   return std::nullopt;
 }
 
-std::optional<std::string> Alpha(TPdxHandle* cursor, TDsCustomField& field, const std::string& utf8,
-                                 std::uint8_t* record) {
+std::optional<std::string> Alpha(TTableText& tableText, TDsCustomField& field,
+                                 const std::string& utf8, std::uint8_t* record) {
   std::string text;
-  if (auto problem = ToTableText(utf8, static_cast<CP_TYPE>(cursor->CodePage), text)) {
-    return "the text " + *problem;
-  }
+  if (auto problem = tableText.Write(utf8, text)) return "the text " + *problem;
   if (text.find('\0') != std::string::npos) return "the text holds a NUL character";
   if (text.size() > field.GetSize()) {
     return "a text of " + std::to_string(text.size()) + " characters is longer than the field's " +
@@ -97,13 +95,11 @@ std::optional<std::string> Bytes(TDsCustomField& field, const std::string& text,
   return std::nullopt;
 }
 
-std::optional<std::string> Blob(TPdxHandle* cursor, TDsCustomField& field, const std::string& text,
-                                std::string& blob) {
+std::optional<std::string> Blob(TTableText& tableText, TDsCustomField& field,
+                                const std::string& text, std::string& blob) {
   const TFieldType type = BaseFieldType(field.GetFieldType());
   if (IsMemoFieldType(type)) {
-    if (auto problem = ToTableText(text, static_cast<CP_TYPE>(cursor->CodePage), blob)) {
-      return "the text " + *problem;
-    }
+    if (auto problem = tableText.Write(text, blob)) return "the text " + *problem;
     return std::nullopt;
   }
   auto bytes = DecodeBase64(text);
@@ -122,7 +118,7 @@ std::string QuotedValue(const std::string& text) {
   return "'" + text.substr(0, cut) + "...'";
 }
 
-std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field,
+std::optional<std::string> EncodeField(TTableText& tableText, TDsCustomField& field,
                                        const TInputValue& value, std::uint8_t* record,
                                        std::string& blob) {
   const TFieldType type = BaseFieldType(field.GetFieldType());
@@ -131,7 +127,7 @@ std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field
   switch (type) {
     case ftString:
     case ftWideString:
-      return Alpha(cursor, field, text, record);
+      return Alpha(tableText, field, text, record);
     case ftSmallint:
       return Integer<std::int16_t>(field, text, -kShortMax, kShortMax, record);
     case ftInteger:
@@ -183,7 +179,7 @@ std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field
     case ftBlob:
     case ftGraphic:
     case ftParadoxOle:
-      return Blob(cursor, field, text, blob);
+      return Blob(tableText, field, text, blob);
     default:  // bytes, and types this engine does not know: the raw slot
       return Bytes(field, text, record);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/pdxtool/RecordReader.h"
+#include "tools/pdxtool/TableText.h"
 
 class TPdxHandle;
 class TDsCustomField;
@@ -14,10 +15,11 @@ class TDsCustomField;
 // A value too long to show whole in a message is cut.
 std::string QuotedValue(const std::string& text);
 
-// Encodes `value` (not null) into `field`'s slot of `record`. Blob and memo fields are not
-// touched: their contents (memos in Windows-1251) go to `blob`, to be set once every field of
-// the record has been accepted. An autoincrement value given is kept (1 and above); assigning
-// one for a blank value is the caller's.
-std::optional<std::string> EncodeField(TPdxHandle* cursor, TDsCustomField& field,
+// Encodes `value` (not null) into `field`'s slot of `record`, texts converted by `text` into
+// the table's bytes (the cursor must pass them untranslated). Blob and memo fields are not
+// touched: their contents go to `blob`, to be set once every field of the record has been
+// accepted. An autoincrement value given is kept (1 and above); assigning one for a blank value
+// is the caller's.
+std::optional<std::string> EncodeField(TTableText& text, TDsCustomField& field,
                                        const TInputValue& value, std::uint8_t* record,
                                        std::string& blob);

@@ -11,6 +11,15 @@ std::string WithReason(const std::string& message, const TFileFault& fault) {
   return fault.OsError == 0 ? message : message + ": " + OsErrorText(fault.OsError);
 }
 
+TUntranslatedText::TUntranslatedText(TPdxHandle* cursor)
+    : cursor_(cursor), codePage_(cursor->CodePage) {
+  cursor_->SetCodePage(ascii_ANSI);
+}
+
+TUntranslatedText::~TUntranslatedText() {
+  cursor_->SetCodePage(codePage_);
+}
+
 TOpenTable::~TOpenTable() {
   if (!cursor_) return;
   TFileFault noted;

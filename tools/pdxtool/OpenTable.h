@@ -16,6 +16,20 @@ class TPdxHandle;
 // `message`, followed by the operating system's reason for `fault` when it gave one.
 std::string WithReason(const std::string& message, const TFileFault& fault);
 
+// While it lives, the cursor passes text between the file and memory untranslated (ascii_ANSI's
+// tables are the identity), so that pdxtool converts the table's own bytes itself.
+class TUntranslatedText {
+ public:
+  explicit TUntranslatedText(TPdxHandle* cursor);
+  ~TUntranslatedText();
+  TUntranslatedText(const TUntranslatedText&) = delete;
+  TUntranslatedText& operator=(const TUntranslatedText&) = delete;
+
+ private:
+  TPdxHandle* cursor_;
+  std::uint8_t codePage_;
+};
+
 class TOpenTable {
  public:
   // `fault` receives the file and the operating system's reason of a failure to open or read

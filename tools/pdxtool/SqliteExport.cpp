@@ -12,6 +12,8 @@
 #include "tools/pdxtool/OpenTable.h"
 #include "tools/pdxtool/SqlSchema.h"
 #include "tools/pdxtool/TableDump.h"
+#include "tools/pdxtool/TableText.h"
+#include "tools/pdxtool/TextCodec.h"
 #include "tools/pdxtool/ValueText.h"
 
 namespace {
@@ -129,22 +131,24 @@ bool Execute(sqlite3* db, const std::string& sql, std::string& problem) {
 // `fault` naming the table's file the failure was about.
 std::string ExportTable(sqlite3* db, const std::string& path, const std::string& codePageChoice,
                         TFileFault& fault) {
-  const CP_TYPE codePage = ChooseCodePage(codePageChoice, path);
+  const TCodePage chosen = ChooseCodePage(codePageChoice, path);
+  const CP_TYPE codePage = chosen.Member;
   std::string problem;
+  auto codec = TTextCodec::Open(chosen.Charset, problem);
+  if (!codec) return problem;
+  TTableText text(std::move(codec), /*strict=*/false);
   {
     TOpenTable table(fault);
     if (TEngineCode rc = table.Open(path, codePage)) return EngineMessage(rc);
     const TSqlTable sql = SqlTableOf(table.Cursor(), SqlTableName(path));
     if (!Execute(db, "BEGIN", problem)) return problem;
     TSqliteWriter writer(db, sql);
-    TEngineCode rc = ecOk;
     if (Execute(db, CreateTableSql(sql, TSqlDialect::Sqlite), problem) && writer.Prepare()) {
       try {
-        rc = DumpRecords(table.Cursor(), writer);
+        if (auto failure = DumpRecords(table.Cursor(), text, writer)) problem = *failure;
       } catch (const Exception& e) {
         problem = e.what();
       }
-      if (problem.empty() && rc != ecOk) problem = EngineMessage(rc);
       if (problem.empty()) problem = writer.Problem;
     } else if (problem.empty()) {
       problem = writer.Problem;

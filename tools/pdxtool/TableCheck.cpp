@@ -41,7 +41,7 @@ class TChecker {
     // checked.
     TFileFault fault;
     TOpenTable table(fault);
-    const TEngineCode rc = table.Open(path_, ChooseCodePage(codePageChoice, path_));
+    const TEngineCode rc = table.Open(path_, ChooseCodePage(codePageChoice, path_).Member);
     if (rc == ecTableCrypted) return problems_;
     CheckChain();
     if (rc != ecOk) {

@@ -8,6 +8,7 @@
 #include "engine/DsConsts.h"
 #include "engine/DsCustomField.h"
 #include "engine/Win1251.h"
+#include "tools/pdxtool/RawHeader.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
 #include "tools/pdxtool/BlobFiles.h"
@@ -34,12 +35,12 @@ void WriteOptional(TRecordWriter& writer, const std::optional<std::string>& text
 
 // Writes the value of field `field` (number `fieldNumber`) whose decoded form is in `value`.
 TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_t* record,
-                       const std::vector<std::uint8_t>& value, TBlobPieces& blob,
+                       const std::vector<std::uint8_t>& value, TBlobPieces& blob, TTableText& text,
                        TRecordWriter& writer) {
   switch (BaseFieldType(field.GetFieldType())) {
     case ftString:
     case ftWideString:
-      writer.String(Win1251ToUtf8(reinterpret_cast<const char*>(value.data())));
+      writer.String(text.Read(reinterpret_cast<const char*>(value.data())));
       return ecOk;
     case ftSmallint:
       writer.Literal(std::to_string(Decoded<std::int16_t>(value)));
@@ -110,69 +111,87 @@ std::optional<std::string> ChooseColumns(TPdxHandle* cursor, const std::vector<s
   return std::nullopt;
 }
 
-TEngineCode WriteRecords(TPdxHandle* cursor, const std::vector<std::size_t>& columns,
-                         const TDumpOptions& options, TRecordWriter& writer) {
+std::optional<std::string> Failure(TEngineCode rc) {
+  if (rc == ecOk) return std::nullopt;
+  return EngineMessage(rc);
+}
+
+// Answers none, or the engine's message, or (strict) the byte of text that has no character.
+std::optional<std::string> WriteRecords(TPdxHandle* cursor, const std::vector<std::size_t>& columns,
+                                        const TDumpOptions& options, TTableText& text,
+                                        TRecordWriter& writer) {
   auto& fields = cursor->Header->Fields;
+  // The names as stored: the cursor's are translated through Windows-1251.
+  TRawHeader header;
+  if (TEngineCode rc = ReadRawHeader(cursor->FileName, header)) return Failure(rc);
+  if (header.Fields.size() != fields.size()) return Failure(ecInvalidDatabaseFile);
   std::vector<std::string> names;
   std::size_t valueBytes = 32;  // the fixed decoded forms need at most 18
   for (std::size_t i : columns) {
-    names.push_back(Win1251ToUtf8(fields[i]->GetName()));
+    names.push_back(text.Read(header.Fields[i].Name));
     valueBytes = std::max<std::size_t>(valueBytes, fields[i]->GetSize() + 1u);
   }
+  if (auto refusal = text.ReadRefusal()) return refusal;
   writer.BeginTable(names);
 
   std::vector<std::uint8_t> record(static_cast<std::size_t>(cursor->GetRecordSize()));
   std::vector<std::uint8_t> value(valueBytes);
-  TBlobPieces blob(cursor);
+  TBlobPieces blob(cursor, text);
   std::optional<TBlobFiles> blobFiles;
-  if (!options.BlobDir.empty()) blobFiles.emplace(cursor, options.BlobDir, options.TableName);
+  if (!options.BlobDir.empty()) blobFiles.emplace(cursor, text, options.BlobDir, options.TableName);
   std::string blobPath;
   TOutput* output = writer.Output();
   TRecInfo info;
   TEngineCode rc = ecOk;
   for (std::int64_t n = 0; options.Limit < 0 || n < options.Limit; ++n) {
     if ((rc = PdxGetNextRecord(cursor, record.data(), &info))) break;
+    // The filter has seen the record through the engine's translation; its values are
+    // converted here from the table's own bytes.
+    TUntranslatedText untranslated(cursor);
     if (output) output->BeginRecord();
     writer.BeginRecord();
     for (std::size_t i : columns) {
       const int fieldNumber = static_cast<int>(i) + 1;
       bool isBlank = false;
-      if ((rc = PdxGetField(cursor, fieldNumber, record.data(), value.data(), isBlank))) return rc;
+      if ((rc = PdxGetField(cursor, fieldNumber, record.data(), value.data(), isBlank))) {
+        return Failure(rc);
+      }
       if (isBlank) {
         writer.Null();
       } else if (blobFiles && IsBlobFieldType(BaseFieldType(fields[i]->GetFieldType()))) {
         rc = blobFiles->Write(*fields[i], fieldNumber, record.data(), info.RecordNumber, blobPath);
-        if (rc) return rc;
+        if (rc) return Failure(rc);
         writer.String(blobPath);
-      } else if ((rc = WriteValue(*fields[i], fieldNumber, record.data(), value, blob, writer))) {
-        return rc;
+      } else if ((rc = WriteValue(*fields[i], fieldNumber, record.data(), value, blob, text,
+                                  writer))) {
+        return Failure(rc);
       }
     }
+    if (auto refusal = text.ReadRefusal()) return refusal;
     writer.EndRecord();
     if (output) output->EndRecord();
   }
-  if (rc != ecOk && rc != ecEndOfFile) return rc;  // ecOk: the limit was reached
+  if (rc != ecOk && rc != ecEndOfFile) return Failure(rc);  // ecOk: the limit was reached
   writer.EndTable();
-  return ecOk;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> DumpTable(const std::string& path, CP_TYPE codePage,
-                                     const TRecordFilter& filter, TRecordWriter& writer,
-                                     const TDumpOptions& options, TFileFault& fault) {
+                                     const TRecordFilter& filter, TTableText& text,
+                                     TRecordWriter& writer, const TDumpOptions& options,
+                                     TFileFault& fault) {
   TOpenTable table(fault);
   if (TEngineCode rc = table.Open(path, codePage, filter)) return EngineMessage(rc);
   std::vector<std::size_t> columns;
   if (auto problem = ChooseColumns(table.Cursor(), options.Fields, columns)) return problem;
-  if (TEngineCode rc = WriteRecords(table.Cursor(), columns, options, writer)) {
-    return EngineMessage(rc);
-  }
-  return std::nullopt;
+  return WriteRecords(table.Cursor(), columns, options, text, writer);
 }
 
-TEngineCode DumpRecords(TPdxHandle* cursor, TRecordWriter& writer) {
+std::optional<std::string> DumpRecords(TPdxHandle* cursor, TTableText& text,
+                                       TRecordWriter& writer) {
   std::vector<std::size_t> columns;
   ChooseColumns(cursor, {}, columns);
-  return WriteRecords(cursor, columns, {}, writer);
+  return WriteRecords(cursor, columns, {}, text, writer);
 }

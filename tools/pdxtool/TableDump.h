@@ -12,6 +12,7 @@
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
 #include "tools/pdxtool/RecordWriter.h"
+#include "tools/pdxtool/TableText.h"
 
 class TPdxHandle;
 
@@ -22,12 +23,15 @@ struct TDumpOptions {
   std::string TableName;            // names the blob files
 };
 
-// Answers none, or the message that stopped the walk: an engine message, or a field named in
-// the options that the table lacks.
-// `fault` receives the file and the reason of a failure to open or read one of the table's
-// files.
+// Answers none, or the message that stopped the walk: an engine message, a field named in the
+// options that the table lacks, or (strict) a byte of the table's text that stands for no
+// character. The text is converted by `text`, the filter applied through the engine's code page
+// `codePage`. `fault` receives the file and the reason of a failure to open or read one of the
+// table's files.
 std::optional<std::string> DumpTable(const std::string& path, CP_TYPE codePage,
-                                     const TRecordFilter& filter, TRecordWriter& writer,
-                                     const TDumpOptions& options, TFileFault& fault);
+                                     const TRecordFilter& filter, TTableText& text,
+                                     TRecordWriter& writer, const TDumpOptions& options,
+                                     TFileFault& fault);
 // Every field of every record over a table already open, from the cursor's position on.
-TEngineCode DumpRecords(TPdxHandle* cursor, TRecordWriter& writer);
+std::optional<std::string> DumpRecords(TPdxHandle* cursor, TTableText& text,
+                                       TRecordWriter& writer);

@@ -7,7 +7,6 @@
 
 #include "engine/DsConsts.h"
 #include "engine/DsCustomField.h"
-#include "engine/Win1251.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxBlobWriter.h"
 #include "paradox/PdxHandle.h"
@@ -25,11 +24,14 @@ using TProblem = std::optional<std::string>;
 
 class TImporter {
  public:
-  explicit TImporter(const TOpenTable& table)
-      : cursor_(table.Cursor()), header_(cursor_->PdxHeader()), record_(table.RecordBuffer()) {
+  TImporter(const TOpenTable& table, TTableText& text)
+      : cursor_(table.Cursor()),
+        header_(cursor_->PdxHeader()),
+        text_(text),
+        record_(table.RecordBuffer()) {
     auto& fields = cursor_->Header->Fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const std::string name = Win1251ToUtf8(fields[i]->GetName());
+      const std::string name = text_.Read(fields[i]->GetName());
       names_.push_back(name);
       byName_.emplace(name, static_cast<int>(i));
     }
@@ -56,7 +58,7 @@ class TImporter {
         continue;
       }
       if (blank) continue;
-      if (auto problem = EncodeField(cursor_, field, *value, record_.data(), blobs_[i])) {
+      if (auto problem = EncodeField(text_, field, *value, record_.data(), blobs_[i])) {
         return FieldProblem(i, *problem);
       }
       if (BaseFieldType(field.GetFieldType()) == ftAutoInc) {
@@ -107,7 +109,9 @@ class TImporter {
   int FieldIndex(const std::string& name) const {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     // Field names are matched as the engine matches them, without regard to case.
-    TDsCustomField* field = cursor_->Header->FindField(Utf8ToWin1251(name));
+    std::string stored;
+    if (!text_.WriteExactly(name, stored)) return -1;
+    TDsCustomField* field = cursor_->Header->FindField(stored);
     return field ? field->FieldIndex : -1;
   }
 
@@ -136,6 +140,7 @@ class TImporter {
 
   TPdxHandle* cursor_;
   TPdxHeader* header_;
+  TTableText& text_;
   std::vector<std::string> names_;  // UTF-8, by field
   std::unordered_map<std::string, int> byName_;
   std::vector<std::uint8_t> record_;
@@ -148,11 +153,12 @@ class TImporter {
 
 }  // namespace
 
-std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
+std::optional<std::string> ImportRecords(const std::string& path, TTableText& text,
                                          TRecordReader& reader, TFileFault& fault, TOutput* ids) {
   TOpenTable table(fault);
-  if (TEngineCode rc = table.OpenForWriting(path, codePage)) return EngineMessage(rc);
-  TImporter importer(table);
+  // The engine passes the bytes `text` makes untranslated, field names included.
+  if (TEngineCode rc = table.OpenForWriting(path, ascii_ANSI)) return EngineMessage(rc);
+  TImporter importer(table, text);
   TDsCustomField* idField = ids ? importer.AutoIncField() : nullptr;
   if (ids && !idField) return "the table has no autoincrement field whose values to print";
   TProgress progress("pdxtool: " + path + ": ", "records imported");

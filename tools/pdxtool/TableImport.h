@@ -10,11 +10,13 @@
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/Output.h"
 #include "tools/pdxtool/RecordReader.h"
+#include "tools/pdxtool/TableText.h"
 
 // Answers none, or the message to report: an engine message, or "line N: field 'X': reason".
 // On a terminal the count of records imported shows on standard error as it grows. With `ids`,
 // the autoincrement value of each record appended is written there, a line each (a table
-// without an autoincrement field is refused before anything is read).
-std::optional<std::string> ImportRecords(const std::string& path, CP_TYPE codePage,
+// without an autoincrement field is refused before anything is read). Texts are converted into
+// the table's character set by `text`.
+std::optional<std::string> ImportRecords(const std::string& path, TTableText& text,
                                          TRecordReader& reader, TFileFault& fault,
                                          TOutput* ids = nullptr);

@@ -149,8 +149,8 @@ void PutJson(const std::string& path, const TInfo& info, TOutput& out) {
 
 }  // namespace
 
-TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out,
-                          TFileFault& fault) {
+TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, TTableText& text, bool json,
+                          TOutput& out, TFileFault& fault) {
   TInfo info;
   {
     // The engine decides whether the file is a table it can read; a table it refuses only for
@@ -161,7 +161,7 @@ TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, 
     info.Encrypted = rc == ecTableCrypted;
   }
   if (TEngineCode rc = ReadRawHeader(path, info.Header)) return rc;
-  for (const auto& f : info.Header.Fields) info.Names.push_back(FromTableText(f.Name, codePage));
+  for (const auto& f : info.Header.Fields) info.Names.push_back(text.Read(f.Name));
   // The driver name is plain ASCII in every driver list; it is shown as stored.
   info.Driver = Win1251ToUtf8(info.Header.LanguageDriver);
   info.Companions = CompanionFiles(path);

@@ -7,8 +7,10 @@
 #include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/Output.h"
+#include "tools/pdxtool/TableText.h"
 
 // Answers 0 or the engine code that kept the header from being shown. An encrypted table is
 // shown all the same, from its header bytes.
-TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, bool json, TOutput& out,
-                          TFileFault& fault);
+// Field names are converted from the table's bytes by `text`.
+TEngineCode ShowTableInfo(const std::string& path, CP_TYPE codePage, TTableText& text, bool json,
+                          TOutput& out, TFileFault& fault);

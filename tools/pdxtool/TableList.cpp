@@ -7,6 +7,7 @@
 #include "engine/DsConsts.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/CodePageChoice.h"
+#include "tools/pdxtool/TextCodec.h"
 #include "tools/pdxtool/JsonText.h"
 #include "tools/pdxtool/RawHeader.h"
 #include "tools/pdxtool/TableFiles.h"
@@ -130,10 +131,14 @@ bool ListTables(const std::string& dir, const std::string& codePageChoice, bool 
     TListed t;
     t.Name = fs::path(path).filename().string();
     if (TEngineCode rc = ReadRawHeader(path, t.Header)) t.Problem = EngineMessage(rc);
-    const CP_TYPE codePage = ChooseCodePage(codePageChoice, path);
+    std::string error;
+    auto codec = TTextCodec::Open(ChooseCodePage(codePageChoice, path).Charset, error);
     const auto keys = std::min<std::size_t>(t.Header.KeyFields, t.Header.Fields.size());
-    for (std::size_t k = 0; k < keys; ++k) {
-      t.KeyFields.push_back(FromTableText(t.Header.Fields[k].Name, codePage));
+    for (std::size_t k = 0; codec && k < keys; ++k) {
+      std::string name;
+      TTextLoss loss;
+      codec->Decode(t.Header.Fields[k].Name, name, loss);
+      t.KeyFields.push_back(name);
     }
     t.Companions = CompanionFiles(path);
     tables.push_back(std::move(t));

@@ -24,3 +24,29 @@ std::string FromTableText(const std::string& stored, CP_TYPE codePage) {
   for (char& c : text) c = static_cast<char>(table[static_cast<std::uint8_t>(c)]);
   return Win1251ToUtf8(text);
 }
+
+std::optional<std::string> TTableText::Write(std::string_view utf8, std::string& bytes) {
+  TTextLoss loss;
+  bytes.clear();
+  codec_->Encode(utf8, bytes, loss);
+  if (loss.Count == 0) return std::nullopt;
+  return "holds '" + loss.First + "', which the character set " + Charset() + " lacks";
+}
+
+bool TTableText::WriteExactly(std::string_view utf8, std::string& bytes) {
+  TTextLoss loss;
+  bytes.clear();
+  codec_->Encode(utf8, bytes, loss);
+  return loss.Count == 0;
+}
+
+std::optional<std::string> TTableText::ReadRefusal() const {
+  if (!strict_ || read_.Count == 0) return std::nullopt;
+  return "the text holds " + read_.First + ", which stands for no character in " + Charset();
+}
+
+std::string TTableText::Warning() const {
+  if (read_.Count == 0) return {};
+  return std::to_string(read_.Count) + " byte(s) standing for no character in " + Charset() +
+         " (the first: " + read_.First + ") written as U+FFFD";
+}

@@ -20,8 +20,10 @@ std::string FieldProblem(const std::string& name, const std::string& text) {
 }
 
 // Puts every assignment into `record`; blob values go into the table's blob file.
-std::optional<std::string> Apply(TPdxHandle* cursor, const std::vector<TTarget>& targets,
-                                 std::uint8_t* record, std::string& blob) {
+std::optional<std::string> Apply(TPdxHandle* cursor, TTableText& text,
+                                 const std::vector<TTarget>& targets, std::uint8_t* record,
+                                 std::string& blob) {
+  TUntranslatedText untranslated(cursor);
   for (const TTarget& t : targets) {
     const std::string name = Win1251ToUtf8(t.Field->GetName());
     const int number = t.Field->FieldIndex + 1;
@@ -30,7 +32,7 @@ std::optional<std::string> Apply(TPdxHandle* cursor, const std::vector<TTarget>&
       continue;
     }
     blob.clear();
-    if (auto problem = EncodeField(cursor, *t.Field, t.Value, record, blob)) {
+    if (auto problem = EncodeField(text, *t.Field, t.Value, record, blob)) {
       return FieldProblem(name, *problem);
     }
     if (IsBlobFieldType(BaseFieldType(t.Field->GetFieldType()))) {
@@ -52,7 +54,7 @@ std::optional<TAssignment> ParseAssignment(const std::string& text) {
 }
 
 std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePage,
-                                         const TRecordFilter& filter,
+                                         TTableText& text, const TRecordFilter& filter,
                                          const std::vector<TAssignment>& assignments,
                                          std::int64_t& count, TFileFault& fault) {
   count = 0;
@@ -79,14 +81,15 @@ std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePa
   std::string blob;
   for (const TTarget& t : targets) {
     if (t.Value.Kind == TInputValue::TKind::Null) continue;
-    if (auto problem = EncodeField(cursor, *t.Field, t.Value, record.data(), blob)) {
+    TUntranslatedText untranslated(cursor);
+    if (auto problem = EncodeField(text, *t.Field, t.Value, record.data(), blob)) {
       return FieldProblem(Win1251ToUtf8(t.Field->GetName()), *problem);
     }
   }
 
   TEngineCode rc;
   while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
-    if (auto problem = Apply(cursor, targets, record.data(), blob)) return problem;
+    if (auto problem = Apply(cursor, text, targets, record.data(), blob)) return problem;
     if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
     ++count;
   }

@@ -10,6 +10,7 @@
 #include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
+#include "tools/pdxtool/TableText.h"
 
 // One FIELD=VALUE of the command line: VALUE in the texts dump writes (as a CSV cell: an empty
 // VALUE makes the field blank).
@@ -22,7 +23,8 @@ struct TAssignment {
 std::optional<TAssignment> ParseAssignment(const std::string& text);
 
 // Answers none, or the message to report; `count` is the number of records changed.
+// Texts are put in the table's character set by `text`.
 std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePage,
-                                         const TRecordFilter& filter,
+                                         TTableText& text, const TRecordFilter& filter,
                                          const std::vector<TAssignment>& assignments,
                                          std::int64_t& count, TFileFault& fault);

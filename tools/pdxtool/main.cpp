@@ -10,6 +10,7 @@
 #include "engine/DsCustomHandle.h"
 #include "engine/DsErrors.h"
 #include "paradox/DsCP.h"
+#include "tools/pdxtool/CharacterSets.h"
 #include "tools/pdxtool/CodePageChoice.h"
 #include "tools/pdxtool/CommandLine.h"
 #include "tools/pdxtool/CsvReader.h"
@@ -30,6 +31,9 @@
 #include "tools/pdxtool/TableFiles.h"
 #include "tools/pdxtool/TableImport.h"
 #include "tools/pdxtool/TableInfo.h"
+#include "tools/pdxtool/TableText.h"
+#include "tools/pdxtool/TextCodec.h"
+#include "tools/pdxtool/Utf8Input.h"
 #include "tools/pdxtool/TableList.h"
 #include "tools/pdxtool/TableUpdate.h"
 #include "tools/pdxtool/TsvWriter.h"
@@ -57,7 +61,9 @@ TRecordFilter FilterOf(const TCommandLine& line) {
 
 TOutcome Create(const TCommandLine& line, TFileFault& fault) {
   // A new table names the driver it is given; auto, with no table to ask, is the default one.
-  const CP_TYPE codePage = FindCodePageByName(line.CodePage).value_or(ascii_ANSI);
+  const TCodePage chosen = CodePageNamed(line.CodePage).value_or(TCodePage{});
+  if (!chosen.HasMember) return "no language driver has the character set " + chosen.Charset;
+  const CP_TYPE codePage = chosen.Member;
   TPdxTableDef def;
   if (auto problem = BuildTableDef(line.Fields, line.Level, line.BlockSize, codePage, def)) {
     return problem;
@@ -66,15 +72,43 @@ TOutcome Create(const TCommandLine& line, TFileFault& fault) {
   return CreateTable(line.File, codePage, def, line.Force, fault);
 }
 
-TOutcome Import(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
+TOutcome Import(const TCommandLine& line, TTableText& text, TOutput& out, TFileFault& fault,
+                std::string& warning) {
   std::ios::sync_with_stdio(false);
+  std::unique_ptr<TTextCodec> inputCodec;
+  if (!line.InputEncoding.empty()) {
+    std::string error;
+    inputCodec = TTextCodec::Open(line.InputEncoding, error);
+    if (!inputCodec) return error;
+  }
+  TUtf8Input input(std::cin, std::move(inputCodec));
+  std::istream utf8(&input);
   std::unique_ptr<TRecordReader> reader;
   if (line.Format == TDumpFormat::Csv) {
-    reader = std::make_unique<TCsvReader>(std::cin);
+    reader = std::make_unique<TCsvReader>(utf8);
   } else {
-    reader = std::make_unique<TJsonLinesReader>(std::cin);
+    reader = std::make_unique<TJsonLinesReader>(utf8);
   }
-  return ImportRecords(line.File, codePage, *reader, fault, line.PrintIds ? &out : nullptr);
+  TOutcome outcome =
+      ImportRecords(line.File, text, *reader, fault, line.PrintIds ? &out : nullptr);
+  if (input.Loss().Count > 0) {
+    const std::string lost = std::to_string(input.Loss().Count) +
+                             " byte(s) of the input standing for no character in " +
+                             line.InputEncoding + " (the first: " + input.Loss().First + ")";
+    if (line.Strict && !outcome) return lost;
+    warning = lost + " read as U+FFFD";
+  }
+  return outcome;
+}
+
+void ListCodePages(TOutput& out) {
+  for (int i = 0; i < kCodePageCount; ++i) {
+    const auto cp = static_cast<CP_TYPE>(i);
+    char line[96];
+    std::snprintf(line, sizeof line, "%-22s %-9s %s\n", std::string(CodePageName(cp)).c_str(),
+                  std::string(LanguageDriverName(cp)).c_str(), std::string(CharsetOf(cp)).c_str());
+    out.Put(line);
+  }
 }
 
 TSqlDialect DialectOf(const TCommandLine& line) {
@@ -93,7 +127,8 @@ std::vector<std::string> FieldNames(const std::string& list) {
   return names;
 }
 
-TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
+TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, const TRecordFilter& filter,
+              TTableText& text, TOutput& out, TFileFault& fault) {
   TDumpOptions options;
   options.Fields = FieldNames(line.FieldList);
   options.Limit = line.Limit;
@@ -125,7 +160,7 @@ TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFau
       writer = std::make_unique<TJsonLinesWriter>(out, line.Format == TDumpFormat::Json);
       break;
   }
-  return DumpTable(line.File, codePage, FilterOf(line), *writer, options, fault);
+  return DumpTable(line.File, codePage, filter, text, *writer, options, fault);
 }
 
 TOutcome Schema(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
@@ -169,26 +204,50 @@ int Check(const TCommandLine& line, TOutput& out) {
   return ReportEach(problems);
 }
 
-TOutcome Update(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
+TOutcome Update(const TCommandLine& line, CP_TYPE codePage, const TRecordFilter& filter,
+                TTableText& text, TOutput& out, TFileFault& fault) {
   std::vector<TAssignment> assignments;
   for (const auto& text : line.Assignments) assignments.push_back(*ParseAssignment(text));
   std::int64_t count = 0;
-  auto outcome = UpdateRecords(line.File, codePage, FilterOf(line), assignments, count, fault);
+  auto outcome = UpdateRecords(line.File, codePage, text, filter, assignments, count, fault);
   if (!outcome) out.Put(std::to_string(count) + "\n");
   return outcome;
 }
 
 // Runs the command; `fault` receives the file and the reason of a failure to open or read one of
-// the table's files.
-TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
+// the table's files, `warning` what to say on standard error even when the command succeeds.
+TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault,
+                    std::string& warning) {
+  if (line.Command == TCommand::CodePages) {
+    ListCodePages(out);
+    return std::nullopt;
+  }
   if (line.Command == TCommand::Create) return Create(line, fault);
-  const CP_TYPE codePage = ChooseCodePage(line.CodePage, line.File);
+  std::string note;
+  const TCodePage chosen = ChooseCodePage(line.CodePage, line.File, note);
+  if (!note.empty()) std::fprintf(stderr, "pdxtool: %s: %s\n", line.File.c_str(), note.c_str());
+  const CP_TYPE codePage = chosen.Member;
+  std::string error;
+  auto codec = TTextCodec::Open(chosen.Charset, error);
+  if (!codec) return error;
+  TTableText text(std::move(codec), line.Strict);
+  // Said once the command is over, after what it wrote.
+  struct TTextWarning {
+    const TTableText& text;
+    std::string& warning;
+    ~TTextWarning() {
+      const std::string lost = text.Warning();
+      if (!lost.empty()) warning = warning.empty() ? lost : warning + "; " + lost;
+    }
+  } textWarning{text, warning};
+  TRecordFilter filter = FilterOf(line);
+  filter.Text = &text;
   switch (line.Command) {
     case TCommand::Info:
-      return FromCode(ShowTableInfo(line.File, codePage, line.Json, out, fault));
+      return FromCode(ShowTableInfo(line.File, codePage, text, line.Json, out, fault));
     case TCommand::Count: {
       std::int64_t count = 0;
-      const TEngineCode rc = CountRecords(line.File, codePage, FilterOf(line), count, fault);
+      const TEngineCode rc = CountRecords(line.File, codePage, filter, count, fault);
       if (rc == ecOk) out.Put(std::to_string(count) + "\n");
       return FromCode(rc);
     }
@@ -198,7 +257,7 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
       std::int64_t count = 0;
       TEngineCode rc = ecOk;
       try {
-        rc = DeleteRecords(line.File, codePage, FilterOf(line), count, fault);
+        rc = DeleteRecords(line.File, codePage, filter, count, fault);
       } catch (const Exception&) {
         if (count > 0) out.Put(std::to_string(count) + "\n");
         throw;
@@ -207,16 +266,16 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault) {
       return FromCode(rc);
     }
     case TCommand::Import:
-      return Import(line, codePage, out, fault);
+      return Import(line, text, out, fault, warning);
     case TCommand::Update:
-      return Update(line, codePage, out, fault);
+      return Update(line, codePage, filter, text, out, fault);
     case TCommand::Schema:
       return Schema(line, codePage, out, fault);
     case TCommand::Tables:
       if (!ListTables(line.File, line.CodePage, line.Json, out)) return "not a folder";
       return std::nullopt;
     default:
-      return Dump(line, codePage, out, fault);
+      return Dump(line, codePage, filter, text, out, fault);
   }
 }
 
@@ -239,8 +298,9 @@ int main(int argc, char** argv) {
   }
   TOutcome outcome;
   TFileFault fault;
+  std::string warning;
   try {
-    outcome = RunCommand(*line, out, fault);
+    outcome = RunCommand(*line, out, fault, warning);
   } catch (const Exception& e) {
     // The engine's named exceptions: an invalid filter expression, a floating-point fault
     // while a filter is evaluated.
@@ -252,6 +312,7 @@ int main(int argc, char** argv) {
   // cut short; a failed write is a failure too.
   if (outcome) out.DropRecord();
   if (!out.Flush() && !outcome) outcome = EngineMessage(ecCannotWriteFile);
+  if (!warning.empty()) std::fprintf(stderr, "pdxtool: %s: %s\n", line->File.c_str(), warning.c_str());
   if (outcome) return Fail(line->File, *outcome, fault);
   return 0;
 }

@@ -1,0 +1,180 @@
+#include "tools/pdxtool/TextCodec.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <optional>
+#include <unordered_map>
+
+#include "tools/codepages/Charsets.h"
+#include "tools/pdxtool/CharacterSets.h"
+
+namespace {
+
+std::string Utf8Of(UChar32 c) {
+  std::string text;
+  icu::UnicodeString(c).toUTF8String(text);
+  return text;
+}
+
+std::string HexByte(unsigned char b) {
+  static const char kHex[] = "0123456789ABCDEF";
+  return std::string("0x") + kHex[b >> 4] + kHex[b & 15];
+}
+
+// Counts every byte sequence that decodes to nothing, then substitutes as ICU would.
+void CountToUnicode(const void* context, UConverterToUnicodeArgs* args, const char* units,
+                    int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason <= UCNV_IRREGULAR) {
+    auto* loss = static_cast<TTextLoss*>(const_cast<void*>(context));
+    if (loss->Count++ == 0) {
+      for (int32_t i = 0; i < length; ++i) {
+        loss->First += (i ? " " : "") + HexByte(static_cast<unsigned char>(units[i]));
+      }
+    }
+  }
+  UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, reason, error);
+}
+
+void CountFromUnicode(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
+                      int32_t length, UChar32 codePoint, UConverterCallbackReason reason,
+                      UErrorCode* error) {
+  if (reason <= UCNV_IRREGULAR) {
+    auto* loss = static_cast<TTextLoss*>(const_cast<void*>(context));
+    if (loss->Count++ == 0) loss->First = Utf8Of(codePoint);
+  }
+  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, error);
+}
+
+class TIcuCodec final : public TTextCodec {
+ public:
+  TIcuCodec(std::string name, UConverter* converter)
+      : TTextCodec(std::move(name)), converter_(converter) {}
+  ~TIcuCodec() override { ucnv_close(converter_); }
+
+  void Decode(std::string_view bytes, std::string& utf8, TTextLoss& loss, bool last) override {
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter_, CountToUnicode, &loss, nullptr, nullptr, &error);
+    const char* source = bytes.data();
+    const char* end = source + bytes.size();
+    std::array<UChar, 4096> buffer;
+    do {
+      error = U_ZERO_ERROR;
+      UChar* target = buffer.data();
+      ucnv_toUnicode(converter_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
+                     last, &error);
+      icu::UnicodeString(false, buffer.data(), static_cast<int32_t>(target - buffer.data()))
+          .toUTF8String(utf8);
+    } while (error == U_BUFFER_OVERFLOW_ERROR);
+  }
+
+  void Encode(std::string_view utf8, std::string& bytes, TTextLoss& loss) override {
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(converter_);
+    ucnv_setFromUCallBack(converter_, CountFromUnicode, &loss, nullptr, nullptr, &error);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const UChar* source = text.getBuffer();
+    const UChar* end = source + text.length();
+    std::array<char, 4096> buffer;
+    do {
+      error = U_ZERO_ERROR;
+      char* target = buffer.data();
+      ucnv_fromUnicode(converter_, &target, buffer.data() + buffer.size(), &source, end, nullptr,
+                       true, &error);
+      bytes.append(buffer.data(), static_cast<std::size_t>(target - buffer.data()));
+    } while (error == U_BUFFER_OVERFLOW_ERROR);
+  }
+
+ private:
+  UConverter* converter_;
+};
+
+// A single-byte set given as each byte's character.
+class TTableCodec final : public TTextCodec {
+ public:
+  TTableCodec(std::string name, const TCharsetMap& map) : TTextCodec(std::move(name)), map_(map) {
+    for (int b = 255; b >= 0; --b) {
+      if (map_[b]) bytes_[*map_[b]] = static_cast<char>(b);
+    }
+  }
+
+  void Decode(std::string_view bytes, std::string& utf8, TTextLoss& loss, bool) override {
+    for (char c : bytes) {
+      const auto& character = map_[static_cast<unsigned char>(c)];
+      if (!character && loss.Count++ == 0) loss.First = HexByte(static_cast<unsigned char>(c));
+      utf8 += Utf8Of(character ? static_cast<UChar32>(*character) : 0xFFFD);
+    }
+  }
+
+  void Encode(std::string_view utf8, std::string& bytes, TTextLoss& loss) override {
+    for (std::size_t i = 0; i < utf8.size();) {
+      UChar32 c = 0;
+      U8_NEXT_OR_FFFD(reinterpret_cast<const std::uint8_t*>(utf8.data()), i, utf8.size(), c);
+      if (auto it = bytes_.find(static_cast<char32_t>(c)); it != bytes_.end()) {
+        bytes += it->second;
+      } else {
+        if (loss.Count++ == 0) loss.First = Utf8Of(c);
+        bytes += '\x1A';
+      }
+    }
+  }
+
+ private:
+  TCharsetMap map_;
+  std::unordered_map<char32_t, char> bytes_;
+};
+
+std::optional<TCharsetMap> BuiltMap(std::string_view charset, std::string& error) {
+  TCharsetMap map;
+  if (charset == kMikCharset) {
+    if (!DecodeWithIconv("MIK", map, error)) return std::nullopt;
+    return map;
+  }
+  if (!DecodeWithIconv("CP437", map, error)) return std::nullopt;
+  return DecodeKamenicky(map);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TTextCodec> TTextCodec::Open(std::string_view charset, std::string& error) {
+  if (SameName(charset, kMikCharset) || SameName(charset, kKamenickyCharset)) {
+    const std::string_view name = SameName(charset, kMikCharset) ? kMikCharset : kKamenickyCharset;
+    auto map = BuiltMap(name, error);
+    if (!map) return nullptr;
+    return std::make_unique<TTableCodec>(std::string(name), *map);
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  // An empty name would open ICU's default converter.
+  UConverter* converter = charset.empty() ? nullptr : ucnv_open(std::string(charset).c_str(), &status);
+  if (U_FAILURE(status) || !converter) {
+    error = "unknown character set '" + std::string(charset) + "'";
+    return nullptr;
+  }
+  return std::make_unique<TIcuCodec>(std::string(charset), converter);
+}
+
+std::string CanonicalCharset(std::string_view name) {
+  if (SameName(name, kMikCharset)) return std::string(kMikCharset);
+  if (SameName(name, kKamenickyCharset)) return std::string(kKamenickyCharset);
+  UErrorCode status = U_ZERO_ERROR;
+  if (name.empty()) return {};
+  UConverter* converter = ucnv_open(std::string(name).c_str(), &status);
+  if (U_FAILURE(status) || !converter) return {};
+  const std::string canonical = ucnv_getName(converter, &status);
+  ucnv_close(converter);
+  return U_SUCCESS(status) ? canonical : std::string();
+}
