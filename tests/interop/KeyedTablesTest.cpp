@@ -98,7 +98,9 @@ TEST(KeyedCorpusTest, ImportsAndDeletesKeepKeyOrderAndAnIndexPxlibAccepts) {
     SCOPED_TRACE(table.string());
     TempDir dir;
     const std::string copy = CopyTable(table, dir.path());
-    const auto dumped = Pdxtool({"dump", copy});
+    // NOTE1251 holds Windows-1251 text under the driver name of Paradox's Chinese (GBK).
+    const std::string codePage = table.filename() == "NOTE1251.DB" ? "windows-1251" : "auto";
+    const auto dumped = Pdxtool({"dump", "--codepage", codePage, copy});
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     const std::vector<std::string> original = Lines(dumped.out);
     const std::size_t n = original.size();
@@ -125,14 +127,16 @@ TEST(KeyedCorpusTest, ImportsAndDeletesKeepKeyOrderAndAnIndexPxlibAccepts) {
     ExpectIndexAccepted(copy, n - taken.size());
     std::string input;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) input += original[*it] + "\n";
-    const auto imported = Pdxtool({"import", copy}, input);
+    const auto imported = Pdxtool({"import", "--codepage", codePage, copy}, input);
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(Lines(Pdxtool({"dump", copy}).out), original) << "the records in key order";
+    EXPECT_EQ(Lines(Pdxtool({"dump", "--codepage", codePage, copy}).out), original)
+        << "the records in key order";
     ExpectIndexAccepted(copy, n);
 
     // A record whose key is taken changes no byte of any file.
     const auto before = Files(dir.path());
-    const auto duplicate = Pdxtool({"import", copy}, original[n / 2] + "\n");
+    const auto duplicate =
+        Pdxtool({"import", "--codepage", codePage, copy}, original[n / 2] + "\n");
     EXPECT_NE(duplicate.status, 0);
     EXPECT_NE(duplicate.err.find("Key violation"), std::string::npos) << duplicate.err;
     EXPECT_TRUE(Files(dir.path()) == before) << "a refused import changed the files";
