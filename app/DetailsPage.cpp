@@ -22,13 +22,11 @@ void TfrmMain::DetailClick(QObject* Sender) {
     if (index < 0) index = IndexOfSender(GamePictures, Sender);
     if (index < 0) return;
   }
-  btnDetails->hide();
   BuyPending = false;
   if (index >= 0) SelGameId = IdAt(GameIds, index);
 
-  sbGames->hide();
+  ShowPage(TPage::GamePage);
   ClearRolics();
-  pGame->show();
   lbMainTitle->SetCaption(QStringLiteral("ОБ ИГРЕ"));
   dm->tGameAll.Locate("id", SelGameId, 0);
   lbGameTitle->SetCaption(Ui(dm->tGameAllTitle.AsString()));
@@ -38,9 +36,6 @@ void TfrmMain::DetailClick(QObject* Sender) {
 
   // What cannot fail comes first, so that a file that cannot be read leaves this game's page
   // with nothing of the page before it.
-  mDescript->hide();
-  mSummaText->hide();
-  dbDescript->show();
   dbDescript->clear();
   const bool free = dm->tGameAllFree.AsBoolean();
   imBuyGame->setVisible(!free);
@@ -87,8 +82,7 @@ void TfrmMain::ShowScreenshots(std::int32_t id, int count) {
 }
 
 void TfrmMain::ClearRolics() {
-  for (TImage* image : RolicImages) DestroyControl(image);
-  RolicImages.clear();
+  Screenshots.Clear();
 }
 
 void TfrmMain::btnDetailsClick(QObject*) {

@@ -19,26 +19,12 @@ std::string CardPicture(const std::string& appPath, std::int32_t id) {
 }  // namespace
 
 void TfrmMain::ClearGames() {
-  for (std::size_t i = 0; i < GameBases.size(); ++i) {
-    DestroyControl(GameBases[i]);
-    DestroyControl(GameBuyButtons[i]);
-    DestroyControl(GamePictures[i]);
-    DestroyControl(GameDetailButtons[i]);
-    DestroyControl(GameTitles[i]);
-    DestroyControl(GameDescripts[i]);
-  }
-  GameBases.clear();
-  GameBuyButtons.clear();
-  GamePictures.clear();
-  GameDetailButtons.clear();
-  GameTitles.clear();
-  GameDescripts.clear();
-  GameIds.clear();
+  GameCards.Clear();
 }
 
 void TfrmMain::ShowGamesByGenre() {
   ClearGames();
-  sbHelp->hide();
+  ShowPage(TPage::Games);
   QString title = Ui(dm->tGenreTitle.AsString());
   if (SelTelId != -1) {
     const TPhoneName phone = ChosenPhone(*dm);
@@ -46,8 +32,6 @@ void TfrmMain::ShowGamesByGenre() {
              Ui(phone.Model);
   }
   lbMainTitle->SetCaption(title);
-  imRight->SetPicture(frmRes->imGameBar->Picture());
-  sbContact->hide();
   if (SelGenreId == -1) {
     dm->tGenre.First();
     SelGenreId = dm->tGenreId.AsInteger();
@@ -59,7 +43,6 @@ void TfrmMain::ShowGamesByGenre() {
   Label1->setParent(sbGames->Content());
   Label1->move(24, 16);
   Label1->setVisible(games.empty());
-  sbGames->show();
 }
 
 void TfrmMain::ShowGameCard(int i, std::int32_t g) {

@@ -31,12 +31,11 @@ void TfrmMain::HelpClick(QObject* Sender) {
   const int index = IndexOfSender(HelpLabels, Sender);
   if (index < 0) return;
   dm->tHelp.Locate("id", IdAt(HelpIds, index), 0);
-  sbHelpList->hide();
   lbHelpTitle->SetCaption(Ui(dm->tHelpTitle.AsString()));
   mHelpText->clear();
   const std::string page = HelpPageFile(AppPath, dm->tHelpId.AsInteger());
   if (!page.empty()) mHelpText->LoadFromFile(page);
-  sbHelp->show();
+  ShowPage(TPage::HelpTopic);
 }
 
 void TfrmMain::lbHelpBackClick(QObject* Sender) {
@@ -45,36 +44,26 @@ void TfrmMain::lbHelpBackClick(QObject* Sender) {
 
 void TfrmMain::shHelpMouseDown(QObject*) {
   BuyPending = false;
-  pGame->hide();
-  sbContact->hide();
-  sbGames->hide();
-  sbHelp->hide();
   lbGames->show();
   lbHelp->show();
   lbContact->show();
-  imRight->SetPicture(frmRes->imHelpBar->Picture());
   lbGames->SetFontColor(clBlack);
   lbContact->SetFontColor(clBlack);
   lbMainTitle->SetCaption(QStringLiteral("ПОМОЩЬ"));
-  sbHelpList->show();
+  ShowPage(TPage::HelpList);
 }
 
 // The contacts text is read on every visit; a missing file is the exception handler's to
 // report, and the page keeps its previous text.
 void TfrmMain::shContactMouseDown(QObject*) {
   BuyPending = false;
-  pGame->hide();
-  sbGames->hide();
-  sbHelp->hide();
-  sbHelpList->hide();
   lbGames->show();
   lbHelp->show();
   lbContact->show();
-  imRight->SetPicture(frmRes->imContactBar->Picture());
   lbGames->SetFontColor(clBlack);
   lbHelp->SetFontColor(clBlack);
   lbMainTitle->SetCaption(QStringLiteral("КОНТАКТЫ"));
-  sbContact->show();
+  ShowPage(TPage::Contacts);
   mContact->LoadFromFile(ContactFile(AppPath));
 }
 

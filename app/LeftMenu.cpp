@@ -9,19 +9,8 @@
 #include "catalogue/dmUnit.h"
 
 void TfrmMain::ClearLeftButtons() {
-  if (!MenuButtons.empty()) {
-    pModels->hide();
-    for (std::size_t i = 0; i < MenuButtons.size(); ++i) {
-      DestroyControl(MenuButtons[i]);
-      DestroyControl(MenuShapes[i]);
-      DestroyControl(MenuLabels[i]);
-    }
-    MenuButtons.clear();
-    MenuShapes.clear();
-    MenuLabels.clear();
-  }
-  GenreIds.clear();
-  FirmIds.clear();
+  if (!MenuButtons.empty()) pModels->hide();
+  LeftMenu.Clear();
   lbTelMenu->hide();
   lbGamesForPhone->hide();
   lbTelChoose->hide();
@@ -108,7 +97,6 @@ void TfrmMain::GenreMouseDown(QObject* Sender) {
   dm->tGenre.Locate("id", SelGenreId, 0);
   if (SelTelId != -1) BuyPending = false;
   HideTels();
-  pGame->hide();
   ShowGamesByGenre();
 }
 
@@ -129,8 +117,6 @@ void TfrmMain::ModelClick(QObject* Sender) {
   ShowLeftButtons(0);
   if (!BuyPending) {
     HideTels();
-    pGame->hide();
-    sbGames->show();
     ShowGamesByGenre();
   } else {
     BuyClick(imBuyGame);
@@ -142,7 +128,7 @@ void TfrmMain::lbTelChooseClick(QObject*) {
   SelFirmId = -1;
   MenuMode = mmMakers;
   SelGameId = -1;
-  pGame->hide();
+  ShowPage(TPage::Games);
   ShowLeftButtons(0);
   ShowGamesByGenre();
 }

@@ -13,9 +13,7 @@ constexpr int kColumnLefts[] = {10, 70, 122};
 }  // namespace
 
 void TfrmMain::ClearTels() {
-  for (TLabel* label : TelLabels) DestroyControl(label);
-  TelLabels.clear();
-  TelIds.clear();
+  Models.Clear();
 }
 
 void TfrmMain::HideTels() {

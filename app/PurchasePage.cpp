@@ -28,19 +28,13 @@ void TfrmMain::BuyClick(QObject* Sender) {
   }
   dm->tGameAll.Locate("id", SelGameId, 0);
 
-  sbGames->hide();
-  pGame->show();
+  ShowPage(TPage::Purchase);
   ClearRolics();
   lbMainTitle->SetCaption(QStringLiteral("КУПИТЬ ИГРУ"));
   lbGameTitle->SetCaption(Ui(dm->tGameAllTitle.AsString()));
-  imBuyGame->hide();
-  imResiveGame->hide();
   dm->tGameFirm.Locate("id", dm->tGameAllGameFirm.AsInteger(), 0);
   lbGameFirm->SetCaption(Ui(dm->tGameFirmTitle.AsString()));
 
-  mDescript->show();
-  mSummaText->show();
-  dbDescript->hide();
   mDescript->clear();
 
   const TPurchase purchase = DecidePurchase(*dm, SelGameId, SelFirmId, SelTelId);
@@ -55,7 +49,6 @@ void TfrmMain::BuyClick(QObject* Sender) {
   } else {
     BuyPending = false;
   }
-  btnDetails->show();
   // Last, so that a clip that cannot be read does not keep the instructions from the visitor.
   ShowRolicButton(dm->tGameAllId.AsInteger());
 }

@@ -31,11 +31,5 @@ void TfrmMain::shTelMouseDown(QObject*) {
 }
 
 void TfrmMain::shGamesMouseDown(QObject*) {
-  sbContact->hide();
-  sbHelp->hide();
-  sbHelpList->hide();
-  imRight->SetPicture(frmRes->imGameBar->Picture());
-  pGame->hide();
-  sbGames->show();
   ShowGamesByGenre();
 }

@@ -24,23 +24,8 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
   AppPath = AppFolder();
-  MenuButtons.clear();
-  MenuLabels.clear();
-  MenuShapes.clear();
-  GameBases.clear();
-  GamePictures.clear();
-  GameBuyButtons.clear();
-  GameDetailButtons.clear();
-  GameTitles.clear();
-  GameDescripts.clear();
-  TelLabels.clear();
-  RolicImages.clear();
-  HelpLabels.clear();
-  GenreIds.clear();
-  GameIds.clear();
-  FirmIds.clear();
-  TelIds.clear();
-  HelpIds.clear();
+  for (TControlGroup* group : {&LeftMenu, &GameCards, &Models, &HelpTopics, &Screenshots})
+    group->Clear();
   MenuMode = mmGenres;
   BuyPending = false;
   SelFirmId = -1;

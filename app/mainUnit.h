@@ -11,12 +11,21 @@
 #include <vector>
 
 #include "app/BrowsingState.h"
+#include "app/ControlGroup.h"
 #include "app/VclControls.h"
 
 class TRichEdit;
 
-// Record ids as decimal text, parallel to a list of controls.
-using TIdList = std::vector<std::string>;
+// The pages of the window's right-hand side. ShowPage (Pages.cpp) is the one place that shows
+// a page and hides the others.
+enum class TPage {
+  Games,      // the game list, sbGames
+  GamePage,   // a game's description, screenshots and purchase button, pGame
+  Purchase,   // the purchase instructions, also in pGame
+  HelpList,   // the help topics, sbHelpList
+  HelpTopic,  // one help topic, sbHelp
+  Contacts,   // the contacts page, sbContact
+};
 
 // The browsing state is TBrowsingState, inherited so that the screens read its fields by name.
 class TfrmMain : public QWidget, public TBrowsingState {
@@ -72,6 +81,17 @@ class TfrmMain : public QWidget, public TBrowsingState {
   std::vector<TLabel*> HelpLabels;
   TIdList HelpIds;
   std::vector<TImage*> RolicImages;
+  // The groups, each cleared as one (ClearLeftButtons, ClearGames, ClearTels, ClearRolics).
+  TControlGroup LeftMenu{MenuButtons, MenuLabels, MenuShapes, GenreIds, FirmIds};
+  TControlGroup GameCards{GameBases,   GamePictures, GameBuyButtons, GameDetailButtons,
+                          GameTitles,  GameDescripts, GameIds};
+  TControlGroup Models{TelLabels, TelIds};
+  TControlGroup HelpTopics{HelpLabels, HelpIds};
+  TControlGroup Screenshots{RolicImages};
+
+  // The page on show; see ShowPage.
+  TPage ShownPage() const { return page_; }
+  void ShowPage(TPage page);
 
   // --- the frame (MainFrame.cpp) ---
   TPanel* Panel1;
@@ -111,6 +131,7 @@ class TfrmMain : public QWidget, public TBrowsingState {
   void ShowGameCard(int i, std::int32_t g);
 
   bool shown_ = false;
+  TPage page_ = TPage::Games;
 };
 
 // Where in `list` the sender is; -1 when it is not there.

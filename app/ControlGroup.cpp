@@ -1,0 +1,6 @@
+#include "app/ControlGroup.h"
+
+void DestroyControl(QWidget* control) {
+  control->hide();
+  control->deleteLater();
+}
