@@ -16,6 +16,9 @@ struct TCandidate {
 std::vector<std::int32_t> GenreGames(Tdm& dm, std::int32_t genreId, bool phoneChosen) {
   std::vector<TCandidate> candidates;
   TDsPdxTable& links = dm.tGLink;
+  // Filtered to the genre, the walk reads only the genre's links (the cursor's index leads it
+  // from one to the next); the test below stays, so a link counts exactly as before.
+  Refilter(links, "genre=" + std::to_string(genreId));
   for (links.First(); !links.Eof(); links.Next()) {
     if (dm.tGLinkGenre.AsInteger() != genreId) continue;
     if (!dm.tGame.Locate("id", dm.tGLinkGame.AsInteger(), 0)) continue;

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxGameCards = 10;
 // and finds each linked game in tGame; with `phoneChosen` a game counts only when tLink holds a
 // link to it, so tLink must then be filtered to the chosen phone (tTelGame's scroll handler does
 // that when the model click puts tTelGame on it). A link to a game that game.DB lacks is passed
-// over. Leaves tGLink past its end and tGame on the last game examined.
+// over. Leaves tGLink filtered to the genre and past its end, and tGame on the last game
+// examined.
 std::vector<std::int32_t> GenreGames(Tdm& dm, std::int32_t genreId, bool phoneChosen);
 
 // What a card shows of a game, read from tGame, which this moves to the game.

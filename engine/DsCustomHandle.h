@@ -39,6 +39,7 @@ class TDsCustomHandle {
 
   TEngineCode OpenResult = 0;
   std::unique_ptr<TDsDbParser> FilterParser;
+  std::unique_ptr<TDsDbParser> SearchParser;  // Locate's, made on first use and kept
   std::uint8_t CodePage = 5;  // ascii_ANSI
   std::int16_t TableLevel = 0;
   TDsFile FileHandle;

@@ -95,10 +95,10 @@ TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant&
                                     std::uint8_t options) {
   TEngineCode answer = ecRecordNotFound;
   RestoreWhenNotFound restore{*this, answer, Current};
-  TDsDbParser search(this);
+  if (!SearchParser) SearchParser = std::make_unique<TDsDbParser>(this);
+  TDsDbParser& search = *SearchParser;
   search.SetOptions(((options & loCaseInsensitive) ? foCaseInsensitive : 0) |
                     ((options & loPartialKey) ? 0 : foNoPartialCompare));
-  std::vector<std::uint8_t> scratch(RecordSize() > 0 ? RecordSize() : 1, 0);
 
   // Each term is parenthesised: comparisons and AND share one precedence level.
   std::string expression;
@@ -148,7 +148,7 @@ TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant&
       LocateIndex.Candidates(search, fields, keys, *text, candidates)) {
     for (const auto* c = candidates.Begin; c != candidates.End; ++c) {
       if (LocateIndex.GoToRecord(c->Record) != ecOk) break;
-      const TEngineCode code = ReadCurrent(scratch.data(), nullptr);
+      const TEngineCode code = ReadCurrent(nullptr, nullptr);
       if (code == ecEndOfFile || code == ecRecordDeleted) continue;  // the filter rejects it
       if (code != ecOk) break;
       if (search.Evaluate() == TDsFilterResult::True) return answer = ecOk;
@@ -157,7 +157,7 @@ TEngineCode TDsCustomHandle::Locate(const std::string& keyFields, const Variant&
   }
 
   GoBeforeFirst();
-  while (ReadNext(scratch.data(), nullptr) == ecOk) {
+  while (ReadNext(nullptr, nullptr) == ecOk) {
     if (search.Evaluate() == TDsFilterResult::True) {
       answer = ecOk;
       break;

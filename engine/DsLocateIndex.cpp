@@ -60,6 +60,19 @@ bool MixValue(std::uint32_t& h, const TDsToken& t, TDsKeyText text) {
 
 constexpr std::uint32_t kHashSeed = 2166136261u;
 
+// Orders entries made in ascending record order by hash, keeping that order among equal hashes:
+// two stable counting passes of 16 bits each.
+void SortByHash(std::vector<TEntry>& entries) {
+  std::vector<TEntry> other(entries.size());
+  for (int shift : {0, 16}) {
+    std::vector<std::size_t> start(65537, 0);
+    for (const TEntry& e : entries) ++start[((e.Hash >> shift) & 0xFFFF) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    for (const TEntry& e : entries) other[start[(e.Hash >> shift) & 0xFFFF]++] = e;
+    entries.swap(other);
+  }
+}
+
 // Lets every live record through the cursor's reads while the index is built.
 class TFilterPause {
  public:
@@ -157,7 +170,7 @@ std::unique_ptr<TDsLocateIndex::TKeyList> TDsLocateIndex::Build(
     list->Entries.clear();
     return list;
   }
-  std::sort(list->Entries.begin(), list->Entries.end());
+  SortByHash(list->Entries);
   list->Entries.shrink_to_fit();
   list->Usable = true;
   return list;
