@@ -87,6 +87,9 @@ class TPdxHandle : public TDsCustomHandle {
   // Rewrites the ".px" of a keyed table (creating it when missing) after records changed; 0
   // when nothing changed.
   TEngineCode WriteIndex();
+  // On a keyed table that can be written (CheckWritable), stands on the record whose key is
+  // that of `image`: 0, 15 when no record has it, 45 on a table without a key.
+  TEngineCode GoToKey(const std::uint8_t* image);
 
  protected:
   // Adds the record after the last one, into the last block, the first free block or a new

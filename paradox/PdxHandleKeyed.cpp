@@ -291,6 +291,20 @@ TEngineCode TPdxHandle::StandOn(std::size_t entry, std::int32_t position) {
   return ecOk;
 }
 
+TEngineCode TPdxHandle::GoToKey(const std::uint8_t* image) {
+  if (!PdxHeader()->IsKeyed()) return ecInvalidParameter;
+  if (TEngineCode code = CheckWritable()) return code;
+  if (KeyBlocks.empty()) return ecRecordNotFound;
+  std::size_t entry = 0;
+  std::vector<std::uint8_t> records;
+  std::int32_t position = 0;
+  bool found = false;
+  if (TEngineCode code = FindKeyPlace(image, entry, records, position, found)) return code;
+  if (!found) return ecRecordNotFound;
+  ForgetBlock();
+  return StandOn(entry, position);
+}
+
 TEngineCode TPdxHandle::KeyTaken(const std::uint8_t* image) {
   if (KeyBlocks.empty()) return ecOk;
   std::size_t entry = 0;

@@ -1,5 +1,6 @@
 // pdxtool on keyed tables: `create --key`, what `info` shows of the key, the file type and the
-// files beside a table, and the writes it refuses on a table it cannot keep right.
+// files beside a table, updates that move records, and the writes it refuses on a table it
+// cannot keep right.
 #include <filesystem>
 
 #include "tests/tools/PdxtoolTestSupport.h"
@@ -78,6 +79,29 @@ TEST(KeyedWrites, ATableWithSecondaryIndexesIsNotWritten) {
   EXPECT_NE(deleted.err.find("Table has secondary indexes"), std::string::npos) << deleted.err;
   EXPECT_EQ(ReadFileBytes(db), dbBytes);
   EXPECT_EQ(ReadFileBytes(dir.file("t.px")), pxBytes);
+}
+
+TEST(KeyedWrites, AnUpdateOfTheKeyMovesEveryRecordItSets) {
+  TempDir dir;
+  const std::string db = dir.file("t.db");
+  ASSERT_EQ(Pdxtool({"create", "--key", "2", db, "A:A:5", "B:I", "C:I"}).status, 0);
+  ASSERT_EQ(Pdxtool({"import", db},
+                    "{\"A\":\"x\",\"B\":2,\"C\":1}\n{\"A\":\"x\",\"B\":1,\"C\":2}\n"
+                    "{\"A\":\"y\",\"B\":1,\"C\":3}\n{\"A\":\"w\",\"B\":5,\"C\":4}\n")
+                .status,
+            0);
+  const auto updated = Pdxtool({"update", "--filter", "A = 'x'", "--set", "A=z", db});
+  ASSERT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(updated.out, "2\n");
+  std::vector<std::string> keys;
+  for (const Json& row : ParseJsonLines(Pdxtool({"dump", db}).out))
+    keys.push_back(row["A"].get<std::string>() + std::to_string(row["B"].get<int>()) + "/" +
+                   std::to_string(row["C"].get<int>()));
+  EXPECT_EQ(keys, (std::vector<std::string>{"w5/4", "y1/3", "z1/2", "z2/1"}));
+  // Two records cannot both take one key.
+  const auto clash = Pdxtool({"update", "--filter", "A = 'z'", "--set", "B=7", db});
+  EXPECT_NE(clash.status, 0);
+  EXPECT_NE(clash.err.find("Key violation"), std::string::npos) << clash.err;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "tools/pdxtool/TableUpdate.h"
 
+#include <algorithm>
+
 #include "engine/DsConsts.h"
 #include "engine/DsCustomField.h"
 #include "engine/Win1251.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
+#include "paradox/PdxHeader.h"
 #include "tools/pdxtool/FieldEncoding.h"
 #include "tools/pdxtool/OpenTable.h"
 
@@ -87,12 +90,31 @@ std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePa
     }
   }
 
+  // A record whose key changes moves to its new place, and the cursor with it; so on a keyed
+  // table whose key is set, the records are found first and then each by its old key.
+  const bool movesRecords =
+      cursor->PdxHeader()->IsKeyed() &&
+      std::any_of(targets.begin(), targets.end(), [&](const TTarget& t) {
+        return t.Field->FieldIndex < cursor->PdxHeader()->KeyFields();
+      });
+  std::vector<std::vector<std::uint8_t>> found;
   TEngineCode rc;
   while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
+    if (movesRecords) {
+      found.push_back(record);
+      continue;
+    }
     if (auto problem = Apply(cursor, text, targets, record.data(), blob)) return problem;
     if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
     ++count;
   }
   if (rc != ecEndOfFile) return EngineMessage(rc);
+  for (std::vector<std::uint8_t>& old : found) {
+    if ((rc = cursor->GoToKey(old.data()))) return EngineMessage(rc);
+    if ((rc = PdxGetRecord(cursor, record.data(), nullptr))) return EngineMessage(rc);
+    if (auto problem = Apply(cursor, text, targets, record.data(), blob)) return problem;
+    if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
+    ++count;
+  }
   return std::nullopt;
 }
