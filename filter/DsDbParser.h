@@ -8,10 +8,12 @@
 // ((a=1) AND b)=2.
 //
 // The parser reports no error: whatever it cannot read evaluates to the invalid value. Only the
-// floating-point faults of DsMathErrors.h leave an evaluation.
+// floating-point faults of DsMathErrors.h leave an evaluation. Check, which evaluation never
+// calls, tells a caller that wants it where a text stops meaning what it says.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,12 @@
 class TDsCustomHandle;
 class TDsCustomField;
 class TDsDbParser;
+
+// Where a filter text goes wrong: the character (counted from 1) and what is wrong there.
+struct TDsFilterProblem {
+  std::size_t Position;
+  std::string What;
+};
 
 // What one evaluation gave, as far as the cursor cares.
 enum class TDsFilterResult : std::uint8_t { Invalid, True, Other };
@@ -61,6 +69,14 @@ class TDsDbParser {
   // string; false when there is no such token.
   bool ReplaceStringToken(std::size_t n, const TDsToken& value);
 
+  // Reads the whole text as one expression without evaluating it, tokenising first when due:
+  // none when every character belongs to it, else the first problem: a word that names no
+  // field, function or keyword, a number out of range, a character the language lacks, NOT
+  // (which no evaluation applies), a missing operand or parenthesis, or text after the end of
+  // the expression. (Evaluation
+  // ignores what follows a complete expression and reads an unknown word as its end.)
+  std::optional<TDsFilterProblem> Check();
+
   // Evaluates against the cursor's current image, tokenising first when due.
   TDsToken EvaluateValue();
   TDsFilterResult Evaluate();
@@ -91,9 +107,18 @@ class TDsDbParser {
   void ReadWord(std::size_t& i);
   void ReadString(std::size_t& i);
   void SizeScratch(TDsCustomField* field);
+  std::optional<TDsFilterProblem> CheckExpression(std::size_t& i, int depth) const;
+  std::optional<TDsFilterProblem> CheckTerm(std::size_t& i, int depth) const;
+  std::optional<TDsFilterProblem> CheckPrimary(std::size_t& i, int depth) const;
+  TDsFilterProblem ProblemAt(std::size_t token, const std::string& what) const;
+  std::string TokenText(std::size_t token) const;
 
   TDsCustomHandle* cursor_;
   std::vector<TDsToken> tokens_;
+  // Where each token starts in the text, and the characters the tokeniser skipped that are not
+  // blanks (for Check).
+  std::vector<std::size_t> starts_;
+  std::vector<std::size_t> strays_;
   std::size_t position_ = 0;
   std::string text_;
   std::vector<TDsFunctionEntry> functions_;

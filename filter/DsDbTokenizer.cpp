@@ -28,6 +28,8 @@ bool IsSignPrefix(char c) {
 
 void TDsDbParser::Tokenize() {
   tokens_.clear();
+  starts_.clear();
+  strays_.clear();
   position_ = 0;
   resolved_.clear();
   const std::string& s = text_;
@@ -39,6 +41,12 @@ void TDsDbParser::Tokenize() {
   auto next = [&s, &i]() { return i + 1 < s.size() ? s[i + 1] : '\0'; };
   while (i < s.size()) {
     const char c = s[i];
+    const std::size_t at = i, count = tokens_.size();
+    // A character skipped that is no blank stands for nothing the language has.
+    auto skip = [&]() {
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') strays_.push_back(at);
+      ++i;
+    };
     switch (c) {
       case '(':
         push(tkLeftParen, 1);
@@ -80,7 +88,7 @@ void TDsDbParser::Tokenize() {
         if (next() == '=')
           push(tkNotEqual, 2);
         else
-          ++i;
+          skip();
         break;
       case '-':
         if (i == 0 || IsSignPrefix(s[i - 1]))
@@ -99,11 +107,13 @@ void TDsDbParser::Tokenize() {
         } else if (IsWordStart(c)) {
           ReadWord(i);
         } else {
-          ++i;
+          skip();
         }
     }
+    if (tokens_.size() > count) starts_.push_back(at);
   }
   tokens_.push_back(TDsToken::Invalid());
+  starts_.push_back(s.size());
   tokenized_ = true;
 }
 

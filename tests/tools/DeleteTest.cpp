@@ -104,7 +104,7 @@ TEST_F(DeleteTable, InvalidFilterDeletesNothing) {
   for (const char* expression : {"Id>", "Nope=1", "Pad='日本'"}) {
     auto r = Pdxtool({"delete", "--filter", expression, path_});
     EXPECT_EQ(r.status, 2) << expression;
-    EXPECT_EQ(r.err, "pdxtool: " + path_ + ": Invalid filter expression.\n") << expression;
+    EXPECT_EQ(r.err.rfind("pdxtool: " + path_ + ": Invalid filter expression", 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(testsupport::ReadFileBytes(path_), before);

@@ -74,15 +74,34 @@ TEST_F(FilteredTable, CsvKeepsItsHeaderRowWhenNothingMatches) {
   EXPECT_EQ(r.out, "Id,Name\r\n");
 }
 
-TEST_F(FilteredTable, ExpressionThatDoesNotEvaluateIsAnError) {
-  for (const char* expression : {"Id>", "Nope=1", "Name='日本'"}) {
-    for (const char* command : {"dump", "count"}) {
-      auto r = Pdxtool({command, "--filter", expression, path_});
-      EXPECT_EQ(r.status, 2) << command << " " << expression;
-      EXPECT_EQ(r.err, "pdxtool: " + path_ + ": Invalid filter expression.\n") << expression;
-      EXPECT_EQ(r.out, "") << command << " " << expression;
+TEST_F(FilteredTable, ExpressionThatDoesNotMeanWhatItSaysIsAnErrorWithItsPlace) {
+  const struct {
+    const char* expression;
+    std::string message;
+  } cases[] = {
+      {"Id>", ": at character 4: a value expected at the end"},
+      {"Nope=1", ": at character 1: 'Nope' names no field of the table, function or keyword"},
+      // Text after a complete expression, which the engine's own filter would ignore.
+      {"Name in ('Anna','Boris')", ": at character 6: 'in' names no field"},
+      {"Name like 'A*'", ": at character 6: 'like' names no field"},
+      {"Name is null", ": at character 6: 'is' names no field"},
+      {"Name foo 'x'", ": at character 6: 'foo' names no field"},
+      {"Id = 1)", ": at character 7: ')' follows the end of the expression"},
+      {"NOT (Id = 1)", ": at character 1: NOT has no meaning"},
+      // Read whole, but of no value: the engine's own message.
+      {"Name = 'Anna' AND Id = 1", "."},
+      {"Name='日本'", "."},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"dump", "count", "delete"}) {
+      auto r = Pdxtool({command, "--filter", c.expression, path_});
+      EXPECT_EQ(r.status, 2) << command << " " << c.expression;
+      EXPECT_EQ(r.err.rfind("pdxtool: " + path_ + ": Invalid filter expression" + c.message, 0), 0u)
+          << r.err;
+      EXPECT_EQ(r.out, "") << command << " " << c.expression;
     }
   }
+  EXPECT_EQ(Pdxtool({"count", path_}).out, "4\n") << "a refused delete deleted nothing";
 }
 
 TEST(FilterCommandLine, FilterOptionsNeedAFilterAndATableCommand) {

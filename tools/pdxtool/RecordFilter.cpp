@@ -3,6 +3,7 @@
 #include "engine/DsConsts.h"
 #include "engine/DsErrors.h"
 #include "engine/Win1251.h"
+#include "filter/DsDbParser.h"
 #include "paradox/DsCP.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
@@ -21,6 +22,15 @@ TEngineCode ApplyFilter(TPdxHandle* cursor, const TRecordFilter& filter) {
     bool lossy = false;
     expression = Utf8ToWin1251(filter.Expression, &lossy);
     if (lossy) throw Exception(SInvalidFilterExpression);
+  }
+  // The engine evaluates what it can read and ignores the rest; pdxtool refuses a text that
+  // does not mean what it says.
+  TDsDbParser checker(cursor);
+  checker.SetText(expression);
+  if (auto problem = checker.Check()) {
+    // The expression is in Windows-1251, a byte for each character of the text given.
+    throw Exception("Invalid filter expression: at character " +
+                    std::to_string(problem->Position) + ": " + Win1251ToUtf8(problem->What));
   }
   return PdxSetFilter(cursor, expression, filter.Options);
 }
