@@ -200,3 +200,25 @@ TEST(CharsetInput, ImportReadsOtherEncodingsAndSkipsAByteOrderMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharsetNames, FieldNamesOfTheTablesSetAreShownAndFound) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("west.db");
+  // "Straße" and "Müller" in Windows-1252, which the driver ANSIINTL names.
+  testsupport::WriteFileBytes(
+      path, pdxtooltest::BuildTable({{"Stra\xDF" "e", 0x01, 8}},
+                                    {pdxtooltest::PdxText("M\xFCller", 8)}, "ANSIINTL"));
+  using pdxtooltest::Pdxtool;
+  EXPECT_EQ(Pdxtool({"dump", path}).out, "{\"Straße\":\"Müller\"}\n");
+  EXPECT_EQ(Pdxtool({"dump", "--fields", "STRASSE", path}).status, 2) << "no such name";
+  EXPECT_EQ(Pdxtool({"dump", "--fields", "Straße", path}).out, "{\"Straße\":\"Müller\"}\n");
+  EXPECT_EQ(Pdxtool({"count", "--filter", "FIELD('Straße') = 'Müller'", path}).out, "1\n");
+  auto updated = Pdxtool({"update", "--filter", "FIELD('Straße') = 'M*'", "--set", "Straße=Öl",
+                          path});
+  EXPECT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(Pdxtool({"dump", path}).out, "{\"Straße\":\"Öl\"}\n");
+}
+
+}  // namespace

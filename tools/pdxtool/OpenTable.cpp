@@ -6,6 +6,7 @@
 #include "engine/DsCustomHandle.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
+#include "tools/pdxtool/TableText.h"
 
 std::string WithReason(const std::string& message, const TFileFault& fault) {
   return fault.OsError == 0 ? message : message + ": " + OsErrorText(fault.OsError);
@@ -18,6 +19,14 @@ TUntranslatedText::TUntranslatedText(TPdxHandle* cursor)
 
 TUntranslatedText::~TUntranslatedText() {
   cursor_->SetCodePage(codePage_);
+}
+
+TDsCustomField* FindFieldNamed(TPdxHandle* cursor, TTableText& text, const std::string& name) {
+  std::string stored;
+  if (!text.WriteExactly(name, stored)) return nullptr;
+  const std::uint8_t* fromFile = FromFileTable(static_cast<CP_TYPE>(cursor->CodePage));
+  for (char& c : stored) c = static_cast<char>(fromFile[static_cast<std::uint8_t>(c)]);
+  return cursor->Header->FindField(stored);
 }
 
 TOpenTable::~TOpenTable() {

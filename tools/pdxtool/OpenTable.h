@@ -30,6 +30,14 @@ class TUntranslatedText {
   std::uint8_t codePage_;
 };
 
+class TDsCustomField;
+class TTableText;
+
+// The field of the cursor's table whose name, given in UTF-8, is `name` without regard to case:
+// the name put in the table's character set by `text`, then through the cursor's code page as
+// the cursor's own names are; null for none.
+TDsCustomField* FindFieldNamed(TPdxHandle* cursor, TTableText& text, const std::string& name);
+
 class TOpenTable {
  public:
   // `fault` receives the file and the operating system's reason of a failure to open or read

@@ -95,7 +95,8 @@ TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_
 namespace {
 
 // The field indexes that `names` choose, every field for none.
-std::optional<std::string> ChooseColumns(TPdxHandle* cursor, const std::vector<std::string>& names,
+std::optional<std::string> ChooseColumns(TPdxHandle* cursor, TTableText& text,
+                                         const std::vector<std::string>& names,
                                          std::vector<std::size_t>& columns) {
   auto& fields = cursor->Header->Fields;
   columns.clear();
@@ -104,7 +105,7 @@ std::optional<std::string> ChooseColumns(TPdxHandle* cursor, const std::vector<s
     return std::nullopt;
   }
   for (const auto& name : names) {
-    TDsCustomField* field = cursor->Header->FindField(Utf8ToWin1251(name));
+    TDsCustomField* field = FindFieldNamed(cursor, text, name);
     if (!field) return "the table has no field '" + name + "'";
     columns.push_back(static_cast<std::size_t>(field->FieldIndex));
   }
@@ -185,13 +186,13 @@ std::optional<std::string> DumpTable(const std::string& path, CP_TYPE codePage,
   TOpenTable table(fault);
   if (TEngineCode rc = table.Open(path, codePage, filter)) return EngineMessage(rc);
   std::vector<std::size_t> columns;
-  if (auto problem = ChooseColumns(table.Cursor(), options.Fields, columns)) return problem;
+  if (auto problem = ChooseColumns(table.Cursor(), text, options.Fields, columns)) return problem;
   return WriteRecords(table.Cursor(), columns, options, text, writer);
 }
 
 std::optional<std::string> DumpRecords(TPdxHandle* cursor, TTableText& text,
                                        TRecordWriter& writer) {
   std::vector<std::size_t> columns;
-  ChooseColumns(cursor, {}, columns);
+  ChooseColumns(cursor, text, {}, columns);
   return WriteRecords(cursor, columns, {}, text, writer);
 }

@@ -67,7 +67,7 @@ std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePa
 
   std::vector<TTarget> targets;
   for (const TAssignment& a : assignments) {
-    TDsCustomField* field = cursor->Header->FindField(Utf8ToWin1251(a.Field));
+    TDsCustomField* field = FindFieldNamed(cursor, text, a.Field);
     if (!field) return "the table has no field '" + a.Field + "'";
     for (const TTarget& t : targets) {
       if (t.Field == field) return FieldProblem(a.Field, "set twice");
