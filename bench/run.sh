@@ -2,22 +2,28 @@
 # Builds and runs every benchmark, then prints one line per figure (the median of the runs) and
 # each ratio the speed targets name, with whether it is met.
 #
-#   bench/run.sh [--before COMMIT] [--repetitions N] [--filter REGEX]
+#   bench/run.sh [--before COMMIT] [--before-filter REGEX] [--repetitions N] [--filter REGEX]
+#   bench/run.sh --report [--before COMMIT]
 #
 # --before also builds the benchmarks against COMMIT's sources (exported with this bench/ folder)
 # and runs them in the same run over the same files: each line then shows both medians and how
 # many times faster the current tree is. Generated tables and catalogues are kept in $BENCH_DATA
-# (default: vantir-bench under the temporary folder) and reused by later runs.
+# (default: vantir-bench under the temporary folder) and reused by later runs. --before-filter
+# narrows what runs against COMMIT (its clicks on the four-times catalogue take minutes each:
+# "-x4" leaves them out). --report prints the figures of the last run again without running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-before="" repetitions=5 filter="."
+before="" repetitions=5 filter="." beforeFilter="" report=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --before) before="$2"; shift 2 ;;
     --repetitions) repetitions="$2"; shift 2 ;;
     --filter) filter="$2"; shift 2 ;;
-    *) echo "usage: bench/run.sh [--before COMMIT] [--repetitions N] [--filter REGEX]" >&2; exit 1 ;;
+    --before-filter) beforeFilter="$2"; shift 2 ;;
+    --report) report=1; shift ;;
+    *) echo "usage: bench/run.sh [--before COMMIT] [--before-filter REGEX] [--repetitions N]" \
+         "[--filter REGEX] | --report [--before COMMIT]" >&2; exit 1 ;;
   esac
 done
 
@@ -35,8 +41,8 @@ build() {  # source folder, build folder
     echo "note: bench_kiosk does not build in $1" >&2
 }
 
-build . build
-if [ -n "$before" ]; then
+[ -n "$report" ] || build . build
+if [ -n "$before" ] && [ -z "$report" ]; then
   src="$tmp/vantir-bench-before/src"
   rm -rf "$src" && mkdir -p "$src"
   git archive "$before" | tar -x -C "$src"
@@ -46,9 +52,9 @@ if [ -n "$before" ]; then
   build "$src" "$tmp/vantir-bench-before/build"
 fi
 
-run() {  # build folder, benchmark program, output
+run() {  # build folder, benchmark program, output, filter
   if [ -x "$1/bench/$2" ]; then
-    "$1/bench/$2" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
+    "$1/bench/$2" --benchmark_filter="$4" --benchmark_repetitions="$repetitions" \
       --benchmark_report_aggregates_only=true --benchmark_format=console \
       --benchmark_color=false >"$3" 2>"$3.log" ||
       echo "note: $1/bench/$2 failed, see $3.log" >&2
@@ -59,9 +65,11 @@ run() {  # build folder, benchmark program, output
 
 # The current tree first: it writes the generated files (the older demo generator may lack sizes).
 for program in bench_engine bench_kiosk; do
-  run build "$program" "$results/after-$program.txt"
+  [ -z "$report" ] || break
+  run build "$program" "$results/after-$program.txt" "$filter"
   if [ -n "$before" ]; then
-    run "$tmp/vantir-bench-before/build" "$program" "$results/before-$program.txt"
+    run "$tmp/vantir-bench-before/build" "$program" "$results/before-$program.txt" \
+      "${beforeFilter:-$filter}"
   else
     : >"$results/before-$program.txt"
   fi
