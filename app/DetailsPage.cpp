@@ -1,6 +1,7 @@
 // The game page: title, maker, the column of screenshots, the long description and the demo
 // clip's button; opened from a card's picture or details button, or from the purchase page's
 // btnDetails for the same game.
+#include "app/KioskMode.h"
 #include "app/RichEdit.h"
 #include "app/ScreenHelpers.h"
 #include "app/UiText.h"
@@ -45,7 +46,7 @@ void TfrmMain::DetailClick(QObject* Sender) {
   const std::int32_t id = dm->tGameAllId.AsInteger();
   ShowScreenshots(id, dm->tGameAllPictureNum.AsInteger());
   const std::string descript = DescriptionFile(AppPath, id);
-  if (!descript.empty()) dbDescript->LoadFromFile(descript);
+  if (!descript.empty()) LoadOrLog([&] { dbDescript->LoadFromFile(descript); });
   ShowRolicButton(id);
 }
 
@@ -58,8 +59,8 @@ void TfrmMain::ShowRolicButton(std::int32_t id) {
     frmRolic->hide();
     return;
   }
-  frmRolic->LoadClip(clip);
-  btnRolic->show();
+  // In kiosk mode a clip that cannot be read is logged and the page has no clip button.
+  if (LoadOrLog([&] { frmRolic->LoadClip(clip); })) btnRolic->show();
 }
 
 void TfrmMain::ShowScreenshots(std::int32_t id, int count) {
@@ -70,11 +71,17 @@ void TfrmMain::ShowScreenshots(std::int32_t id, int count) {
     shot->hide();
     shot->resize(kShotSize, kShotSize);
     shot->SetStretch(true);
+    bool loaded = false;
     try {
-      shot->LoadFromFile(file);
+      // In kiosk mode a screenshot that cannot be read is logged and its place stays empty.
+      loaded = LoadOrLog([&] { shot->LoadFromFile(file); });
     } catch (...) {
       DestroyControl(shot);
       throw;
+    }
+    if (!loaded) {
+      DestroyControl(shot);
+      continue;
     }
     PlaceAndShow(shot, kShotLeft, (n - 1) * kShotStep + kShotTop);
     RolicImages.push_back(shot);

@@ -1,5 +1,6 @@
 // The game list: the cards of the games GenreGames chooses for the selected genre, in two
 // columns.
+#include "app/KioskMode.h"
 #include "app/ScreenHelpers.h"
 #include "app/UiText.h"
 #include "app/mainUnit.h"
@@ -76,7 +77,12 @@ void TfrmMain::ShowGameCard(int i, std::int32_t g) {
   picture->resize(82, 82);
   picture->SetStretch(true);
   try {
-    picture->LoadFromFile(CardPicture(AppPath, game.Id));
+    // In kiosk mode a picture that cannot be read is logged and the card shows the stock one.
+    if (!LoadOrLog([&] { picture->LoadFromFile(CardPicture(AppPath, game.Id)); })) {
+      QPixmap empty(1, 1);
+      empty.fill(Qt::transparent);
+      picture->SetPicture(empty);
+    }
   } catch (...) {
     // The build stops at this card; what was made of it goes, so that the lists stay parallel
     // and the next build leaves nothing behind.

@@ -1,6 +1,7 @@
 // The help and contacts tabs and the brand picture. The topic list is built once; a topic's
 // page is help/<id>.rtf and the contacts page help/contact.rtf, both in the kiosk's folder
 // whatever the working directory.
+#include "app/KioskMode.h"
 #include "app/RichEdit.h"
 #include "app/ScreenHelpers.h"
 #include "app/UiText.h"
@@ -34,7 +35,7 @@ void TfrmMain::HelpClick(QObject* Sender) {
   lbHelpTitle->SetCaption(Ui(dm->tHelpTitle.AsString()));
   mHelpText->clear();
   const std::string page = HelpPageFile(AppPath, dm->tHelpId.AsInteger());
-  if (!page.empty()) mHelpText->LoadFromFile(page);
+  if (!page.empty()) LoadOrLog([&] { mHelpText->LoadFromFile(page); });
   ShowPage(TPage::HelpTopic);
 }
 
@@ -64,7 +65,7 @@ void TfrmMain::shContactMouseDown(QObject*) {
   lbHelp->SetFontColor(clBlack);
   lbMainTitle->SetCaption(QStringLiteral("КОНТАКТЫ"));
   ShowPage(TPage::Contacts);
-  mContact->LoadFromFile(ContactFile(AppPath));
+  LoadOrLog([&] { mContact->LoadFromFile(ContactFile(AppPath)); });
 }
 
 void TfrmMain::Image5MouseDown(QObject*) {

@@ -16,8 +16,8 @@ QString MessageText(const std::string& message) {
 }
 
 void ShowInMessageBox(const std::string& message) {
-  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                        MessageText(message));
+  QMessageBox::critical(QApplication::activeWindow(),
+                        QStringLiteral("Игры для мобильных телефонов"), MessageText(message));
 }
 
 TKioskApplication::TShowException& ShowSlot() {
@@ -28,7 +28,8 @@ TKioskApplication::TShowException& ShowSlot() {
 }  // namespace
 
 TKioskApplication::TKioskApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationDisplayName(QStringLiteral("Игры для мобильных телефонов"));
+  // No display name: the platform would add it to every window's caption, and the splash's
+  // reads "Glimvex" alone.
   // Exceptions that the dataset components cannot let through go the same way.
   SetApplicationExceptionHandler([](const std::exception& e) { HandleException(e); });
 }

@@ -3,15 +3,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "app/CatalogueCheck.h"
+#include "app/IdleWatch.h"
 #include "app/KioskApplication.h"
+#include "app/KioskMode.h"
 #include "app/KioskOptions.h"
-#include "app/StartUp.h"
-#include "app/mainUnit.h"
+#include "app/KioskSession.h"
 #include "catalogue/AppFiles.h"
 
 namespace {
+
+// The value after `option` on the command line, or null.
+const char* ValueOf(int argc, char** argv, const char* option) {
+  const std::size_t n = std::strlen(option);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], option) == 0) return i + 1 < argc ? argv[i + 1] : "";
+    if (std::strncmp(argv[i], option, n) == 0 && argv[i][n] == '=') return argv[i] + n + 1;
+  }
+  return nullptr;
+}
 
 bool Asks(int argc, char** argv, const char* option) {
   for (int i = 1; i < argc; ++i)
@@ -22,9 +35,11 @@ bool Asks(int argc, char** argv, const char* option) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The check opens no window: it needs no display.
+  // Set before the application exists. The check opens no window, so it needs no display;
+  // --scale enlarges every position, size, font and picture by Qt's own scale factor.
   if (Asks(argc, argv, "--check") && std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (const char* scale = ValueOf(argc, argv, "--scale")) setenv("QT_SCALE_FACTOR", scale, 1);
   TKioskApplication app(argc, argv);
   std::vector<std::string> args;
   for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
@@ -42,16 +57,17 @@ int main(int argc, char** argv) {
   if (!options->Catalogue.empty()) SetAppFolder(options->Catalogue);
   if (options->Check) return CheckCatalogue(AppFolder(), std::cout) == 0 ? 0 : 2;
 
-  try {
-    CreateKioskForms();
-  } catch (const std::exception& e) {
-    // The catalogue could not be opened: the error is shown and the kiosk ends unshown.
-    TKioskApplication::HandleException(e);
-    DestroyKioskForms();
-    return 1;
-  }
-  frmMain->show();
+  SetKioskOptions(*options);
+  if (options->Kiosk) TKioskApplication::SetShowException(LogFault);
+  // The main window's close ends the run; windows made again after an idle spell must not.
+  app.setQuitOnLastWindowClosed(false);
+  StartKioskMode();
+  if (!StartKiosk()) return 1;
+  std::unique_ptr<TIdleWatch> idle;
+  if (options->IdleSeconds > 0)
+    idle = std::make_unique<TIdleWatch>(options->IdleSeconds, [] { RestartKiosk(); });
   const int status = app.exec();
-  DestroyKioskForms();
+  idle.reset();
+  StopKiosk();
   return status;
 }

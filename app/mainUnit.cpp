@@ -54,7 +54,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
   // A window restored from the task bar is shown again spontaneously: that is no new showing.
   if (event->spontaneous() || shown_) return;
   shown_ = true;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && !isFullScreen()) {
     const QRect desk = screen->availableGeometry();
     const QRect frame = frameGeometry();
     move(desk.center() - QPoint(frame.width() / 2, frame.height() / 2));

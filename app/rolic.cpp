@@ -49,7 +49,8 @@ TfrmRolic::TfrmRolic(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("frmRolic"));
-  setWindowTitle(QString());
+  // No caption: an empty one would show the program's name instead, so a blank.
+  setWindowTitle(QStringLiteral(" "));
   setWindowModality(Qt::ApplicationModal);
   QPalette p = palette();
   p.setColor(QPalette::Window, p.color(QPalette::Button));
