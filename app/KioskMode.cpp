@@ -71,6 +71,8 @@ bool InKioskMode() {
 void StartKioskMode() {
   if (KioskOptions().HideCursor) QApplication::setOverrideCursor(Qt::BlankCursor);
   if (!InKioskMode()) return;
+  // Every other scroll bar finger-wide too.
+  qApp->setStyleSheet(ScrollBarSheet(clModelsColor, clPanelColor, kFingerWidth));
   static TKioskGuard guard;
   qApp->installEventFilter(&guard);
   KeepScreenOn();

@@ -8,6 +8,13 @@
 #include "catalogue/MakerPhones.h"
 #include "catalogue/dmUnit.h"
 
+namespace {
+
+constexpr int kPhoneCaptionHeight = 13;  // the stored captions' character height
+constexpr int kPhoneCaptionMargin = 4;
+
+}  // namespace
+
 void TfrmMain::ClearLeftButtons() {
   if (!MenuButtons.empty()) pModels->hide();
   LeftMenu.Clear();
@@ -31,6 +38,10 @@ void TfrmMain::ShowLeftButtons(int FirmId) {
       const QString phone = Ui(chosen.Maker) + ' ' + Ui(chosen.Model);
       lbTelMenu->SetCaption(QStringLiteral("Ваш телефон ") + QChar(13) + phone);
       lbGamesForPhone->SetCaption(QStringLiteral("Игры для ") + QChar(13) + phone);
+      // A long maker and model would run past the column: their captions shrink to fit it.
+      for (TLabel* label : {lbTelMenu, lbGamesForPhone})
+        FitCaptionWidth(label, SansFont(kPhoneCaptionHeight, true),
+                        sbMenu->viewport()->width() - label->x() - kPhoneCaptionMargin);
       lbTelMenu->show();
       lbTelChoose->show();
       lbGamesForPhone->show();

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QScrollBar>
 
+#include "app/KioskMode.h"
 #include "app/UiText.h"
 #include "app/mainUnit.h"
 #include "app/resUnit.h"
@@ -76,6 +77,11 @@ void TfrmMain::BuildFrame() {
   shHelp = ClickArea(Panel1, 672, 112, 105, 25);
   shContact = ClickArea(Panel1, 784, 114, 105, 25);
   shGames = ClickArea(Panel1, 896, 112, 105, 25);
+  // Each caption centred over its tab, whatever the width of the font that draws it.
+  const std::pair<TLabel*, TShape*> tabs[] = {
+      {lbGenre, shGanre}, {lbTel, shTel}, {lbHelp, shHelp}, {lbContact, shContact}, {lbGames, shGames}};
+  for (const auto& [caption, area] : tabs)
+    caption->move(area->x() + (area->width() - caption->width()) / 2, caption->y());
 
   lbMainTitle = new TLabel(Panel1, /*autoSize=*/false);
   lbMainTitle->setGeometry(258, 117, 361, 44);
@@ -88,13 +94,16 @@ void TfrmMain::BuildFrame() {
   Image5->setCursor(Qt::PointingHandCursor);
   Image7 = Picture(Panel1, 64, 672, "decoration.png");
   Label2 = Caption(Panel1, 518, 695,
-                   "Цены указаны с учётом налогов. Стоимость SMS уточняйте у оператора.", 7);
+                   "Цены указаны без НДС. Стоимость SMS уточняйте у оператора.", 7);
 
   sbHelpList = Page(Panel1, 216, 184, 793, 465, sbBoth, false);
   sbGames = Page(Panel1, 216, 152, 793, 545, sbVerticalOnly, true);
   sbHelp = Page(Panel1, 216, 160, 793, 500, sbHorizontalOnly, false);
   sbMenu = Page(Panel1, 1, 144, 195, 449, sbVerticalOnly, true, clWindowColor);
   sbMenu->verticalScrollBar()->setSingleStep(41);
+  // The menu's bar in the window's colour, hot-tracked (lighter under the pointer).
+  sbMenu->verticalScrollBar()->setStyleSheet(ScrollBarSheet(
+      clWindowColor, clPanelColor, InKioskMode() ? kFingerWidth : kDesktopBarWidth));
   pGame = Page(Panel1, 216, 158, 801, 531, sbVerticalOnly, false);
   sbContact = Page(Panel1, 447, 184, 545, 449, sbBoth, false);
 

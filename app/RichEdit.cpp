@@ -1,5 +1,6 @@
 #include "app/RichEdit.h"
 
+#include <QScroller>
 #include <QTextCursor>
 
 #include "app/UiText.h"
@@ -16,6 +17,7 @@ TRichEdit::TRichEdit(QWidget* parent, std::uint32_t color, bool verticalBar) : Q
   p.setColor(QPalette::Text, VclColor(clBlack));
   setPalette(p);
   document()->setDocumentMargin(1);
+  QScroller::grabGesture(viewport(), QScroller::TouchGesture);
 }
 
 void TRichEdit::LoadFromFile(const std::string& path) {

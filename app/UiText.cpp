@@ -33,3 +33,17 @@ QFont SerifFont(int points, bool bold) {
   font.setBold(bold);
   return font;
 }
+
+QString ScrollBarSheet(std::uint32_t handle, std::uint32_t groove, int width) {
+  const QString h = VclColor(handle).name(), g = VclColor(groove).name();
+  return QStringLiteral(
+             "QScrollBar:vertical { background: %1; width: %3px; margin: 0; }"
+             "QScrollBar::handle:vertical { background: %2; min-height: %3px;"
+             " border: 1px solid %4; border-radius: 3px; }"
+             "QScrollBar::handle:vertical:hover { background: %5; }"
+             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+      .arg(g, h)
+      .arg(width)
+      .arg(VclColor(handle).darker(130).name(), VclColor(handle).lighter(110).name());
+}

@@ -27,3 +27,10 @@ inline constexpr std::uint32_t clModelsColor = 12907260;  // the phone chooser p
 QFont SansFont(int pixelHeight, bool bold = false);
 // "MS Serif" at a size in points.
 QFont SerifFont(int points, bool bold = false);
+
+// A style sheet for vertical scroll bars `width` pixels wide whose handle is in `handle`
+// colour over `groove` colour.
+QString ScrollBarSheet(std::uint32_t handle, std::uint32_t groove, int width);
+// Scroll bars a finger can hold, for kiosk mode.
+inline constexpr int kFingerWidth = 40;
+inline constexpr int kDesktopBarWidth = 16;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScroller>
 
 #include "app/UiText.h"
 
@@ -156,6 +157,8 @@ TScrollBox::TScrollBox(QWidget* parent, std::uint32_t color) : QScrollArea(paren
   content->setAutoFillBackground(false);
   content->installEventFilter(this);
   setWidget(content);
+  // A finger dragged over the box scrolls it, with Qt's kinetic scrolling.
+  QScroller::grabGesture(viewport(), QScroller::TouchGesture);
 }
 
 bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {

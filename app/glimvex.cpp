@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "app/KioskMode.h"
 #include "app/UiText.h"
 #include "app/resUnit.h"
 
@@ -27,4 +28,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
 void TForm1::Image1Click(QObject*) {
   QDesktopServices::openUrl(QUrl(QString::fromLatin1(kGlimvexSite)));
+  // A kiosk screen has no window buttons: the tap that opens the site also closes the splash.
+  if (InKioskMode()) hide();
 }

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QScreen>
 
+#include "app/KioskMode.h"
 #include "app/VclControls.h"
 #include "app/resUnit.h"
 
@@ -74,4 +75,9 @@ void TfrmRolic::showEvent(QShowEvent* event) {
     const QRect frame = frameGeometry();
     move(desk.center() - QPoint(frame.width() / 2, frame.height() / 2));
   }
+}
+
+void TfrmRolic::mousePressEvent(QMouseEvent* event) {
+  QDialog::mousePressEvent(event);
+  if (InKioskMode()) hide();
 }

@@ -36,6 +36,8 @@ class TfrmRolic : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // In kiosk mode, with no window buttons on the screen, a tap on the clip closes it.
+  void mousePressEvent(QMouseEvent* event) override;
 };
 
 extern TfrmRolic* frmRolic;

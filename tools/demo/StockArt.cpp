@@ -180,12 +180,12 @@ QImage Background() {
   p.setBrush(glow);
   p.drawEllipse(QPointF(101, 650), 110, 70);
 
-  // A thin rule above the footer notice.
+  // A thin rule above the footer notice, clear of its text (the notice's top is at 695).
   QLinearGradient rule(216, 0, 1010, 0);
   rule.setColorAt(0, QColor(214, 130, 40, 0));
   rule.setColorAt(0.5, QColor(214, 130, 40, 200));
   rule.setColorAt(1, QColor(214, 130, 40, 0));
-  p.fillRect(QRectF(216, 699, 794, 1), rule);
+  p.fillRect(QRectF(216, 691, 794, 1), rule);
   return img;
 }
 
