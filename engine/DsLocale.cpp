@@ -37,21 +37,28 @@ std::u16string_view Decode1251(std::string_view text, TDecodeRoom& room, std::u1
   return {out, text.size()};
 }
 
-// Case mapping character by character: a mapping with no Windows-1251 form (micro sign to
-// Greek capital mu) leaves the byte as it was.
-template <typename Map>
-void MapCase(char* text, std::size_t n, Map map) {
-  for (char* c = text; c != text + n; ++c) {
-    const auto mapped = To1251(map(Win1251Char(static_cast<std::uint8_t>(*c))));
-    if (mapped) *c = static_cast<char>(*mapped);
-  }
-}
-
 UChar32 Upper(UChar32 c) {
   return u_toupper(c);
 }
 UChar32 Lower(UChar32 c) {
   return u_tolower(c);
+}
+
+// A case mapping as a table of the 256 bytes, made once from ICU's mapping of each character:
+// a mapping with no Windows-1251 form (micro sign to Greek capital mu) leaves the byte as it was.
+using TCaseTable = std::array<char, 256>;
+template <typename Map>
+TCaseTable CaseTable(Map map) {
+  TCaseTable table{};
+  for (int b = 0; b < 256; ++b) {
+    const auto mapped = To1251(map(Win1251Char(static_cast<std::uint8_t>(b))));
+    table[static_cast<std::size_t>(b)] = static_cast<char>(mapped ? *mapped : b);
+  }
+  return table;
+}
+
+void MapCase(char* text, std::size_t n, const TCaseTable& table) {
+  for (char* c = text; c != text + n; ++c) *c = table[static_cast<std::uint8_t>(*c)];
 }
 
 // "ru_RU.UTF-8" and "ru_RU.UTF-8@euro" name the ICU locale "ru_RU"; "C", "POSIX" and an unset
@@ -254,9 +261,11 @@ std::string TDsLocale::LowerCase(std::string_view text) {
 }
 
 void TDsLocale::UpperCaseInPlace(char* text, std::size_t n) {
-  MapCase(text, n, Upper);
+  static const TCaseTable table = CaseTable(Upper);
+  MapCase(text, n, table);
 }
 
 void TDsLocale::LowerCaseInPlace(char* text, std::size_t n) {
-  MapCase(text, n, Lower);
+  static const TCaseTable table = CaseTable(Lower);
+  MapCase(text, n, table);
 }
