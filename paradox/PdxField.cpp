@@ -93,7 +93,8 @@ void TPdxField::GetData(const std::uint8_t* record, void* destination, bool& isB
     if (out && (t == ftString || t == ftWideString)) out[0] = 0;
     return;
   }
-  isBlank = CountByte(0, slot, SizeByte) == SizeByte;
+  // Blank when every byte is 0: the first other byte decides, usually the slot's first.
+  isBlank = std::all_of(slot, slot + SizeByte, [](std::uint8_t b) { return b == 0; });
   if (!out) return;
 
   switch (BaseFieldType(GetFieldType())) {
