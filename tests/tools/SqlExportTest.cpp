@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/tools/PdxtoolTestSupport.h"
+#include "tests/tools/TableFixture.h"
 
 namespace {
 
@@ -222,6 +223,31 @@ TEST(SqliteExport, AFolderStandsForItsTables) {
   ASSERT_EQ(r.status, 0) << r.err;
   auto count = Sqlite(db, "SELECT count(*) AS n FROM sqlite_master WHERE type = 'table'");
   EXPECT_EQ(Json::parse(count.out)[0]["n"], 11);
+}
+
+}  // namespace
+
+namespace {
+
+// Field names outside Windows-1251 (a Latin-1 table): the schema, the INSERTs and the SQLite
+// columns all carry the names dump shows, and the columns keep their kinds.
+TEST(SqlNames, ComeFromTheTablesOwnCharacterSet) {
+  testsupport::TempDir dir;
+  const std::string table = dir.file("latin.db");
+  testsupport::WriteFileBytes(
+      table, BuildTable({{"Gr\xF6\xDF" "e", 0x04, 4}, {"S\xFC\xDF", 0x09, 1}},
+                        {Concat({PdxLong(7), PdxLogical(true)})}, "BLLT1DE0"));
+  auto schema = Pdxtool({"schema", table});
+  ASSERT_EQ(schema.status, 0) << schema.err;
+  EXPECT_EQ(schema.out, "CREATE TABLE \"latin\" (\n  \"Größe\" INTEGER,\n  \"Süß\" INTEGER\n);\n");
+  auto inserts = Pdxtool({"dump", "--format", "sql", table});
+  ASSERT_EQ(inserts.status, 0) << inserts.err;
+  EXPECT_EQ(inserts.out, "INSERT INTO \"latin\" (\"Größe\", \"Süß\") VALUES (7, 1);\n");
+  const std::string db = dir.file("latin.sqlite");
+  ASSERT_EQ(Pdxtool({"export-sqlite", db, table}).status, 0);
+  auto read = Sqlite(db, "SELECT \"Größe\" AS g, \"Süß\" AS s FROM latin");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(Json::parse(read.out), Json::parse(R"([{"g":7,"s":1}])"));
 }
 
 }  // namespace

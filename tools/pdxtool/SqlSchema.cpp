@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "engine/DsConsts.h"
 #include "engine/DsCustomField.h"
-#include "engine/Win1251.h"
 #include "paradox/PdxHandle.h"
 #include "paradox/PdxHeader.h"
+#include "tools/pdxtool/RawHeader.h"
+#include "tools/pdxtool/TableText.h"
 
 namespace {
 
@@ -95,12 +97,22 @@ std::string PostgresType(const TSqlColumn& c) {
 
 }  // namespace
 
-TSqlTable SqlTableOf(TPdxHandle* cursor, const std::string& name) {
+std::optional<TSqlTable> SqlTableOf(TPdxHandle* cursor, const std::string& name, TTableText& text,
+                                    TEngineCode& rc) {
+  // The names as stored: the cursor's are translated through Windows-1251.
+  TRawHeader header;
+  if ((rc = ReadRawHeader(cursor->FileName, header))) return std::nullopt;
+  auto& fields = cursor->Header->Fields;
+  if (header.Fields.size() != fields.size()) {
+    rc = ecInvalidDatabaseFile;
+    return std::nullopt;
+  }
   TSqlTable table;
   table.Name = name;
-  for (auto& field : cursor->Header->Fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    TDsCustomField* field = fields[i].get();
     TSqlColumn c;
-    c.Name = Win1251ToUtf8(field->GetName());
+    c.Name = text.Read(header.Fields[i].Name);
     c.Type = BaseFieldType(field->GetFieldType());
     c.Size = field->GetSize();
     c.Places = field->GetPlaces();

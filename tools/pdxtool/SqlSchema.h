@@ -2,6 +2,7 @@
 // CREATE TABLE statement, and how names and texts are quoted.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/DsTypes.h"
 
 class TPdxHandle;
+class TTableText;
 
 enum class TSqlDialect { Sqlite, Postgres };
 
@@ -36,8 +38,10 @@ struct TSqlTable {
   int KeyFields = 0;  // the first KeyFields columns form the primary key
 };
 
-// The columns of an open table, named `name`.
-TSqlTable SqlTableOf(TPdxHandle* cursor, const std::string& name);
+// The columns of an open table, named `name`, their names read as dump reads them through
+// `text`; none when the header cannot be read again, with `rc` set.
+std::optional<TSqlTable> SqlTableOf(TPdxHandle* cursor, const std::string& name, TTableText& text,
+                                    TEngineCode& rc);
 // The table name a file gives: its name without folder and extension.
 std::string SqlTableName(const std::string& path);
 

@@ -139,8 +139,11 @@ std::string ExportTable(sqlite3* db, const std::string& path, const std::string&
   TTableText text(std::move(codec), /*strict=*/false);
   {
     TOpenTable table(fault);
-    if (TEngineCode rc = table.Open(path, codePage)) return EngineMessage(rc);
-    const TSqlTable sql = SqlTableOf(table.Cursor(), SqlTableName(path));
+    TEngineCode rc = table.Open(path, codePage);
+    const auto columns =
+        rc ? std::nullopt : SqlTableOf(table.Cursor(), SqlTableName(path), text, rc);
+    if (!columns) return EngineMessage(rc);
+    const TSqlTable& sql = *columns;
     if (!Execute(db, "BEGIN", problem)) return problem;
     TSqliteWriter writer(db, sql);
     if (Execute(db, CreateTableSql(sql, TSqlDialect::Sqlite), problem) && writer.Prepare()) {

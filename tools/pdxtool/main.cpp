@@ -31,12 +31,12 @@
 #include "tools/pdxtool/TableFiles.h"
 #include "tools/pdxtool/TableImport.h"
 #include "tools/pdxtool/TableInfo.h"
-#include "tools/pdxtool/TableText.h"
-#include "tools/pdxtool/TextCodec.h"
-#include "tools/pdxtool/Utf8Input.h"
 #include "tools/pdxtool/TableList.h"
+#include "tools/pdxtool/TableText.h"
 #include "tools/pdxtool/TableUpdate.h"
+#include "tools/pdxtool/TextCodec.h"
 #include "tools/pdxtool/TsvWriter.h"
+#include "tools/pdxtool/Utf8Input.h"
 
 namespace {
 
@@ -89,8 +89,7 @@ TOutcome Import(const TCommandLine& line, TTableText& text, TOutput& out, TFileF
   } else {
     reader = std::make_unique<TJsonLinesReader>(utf8);
   }
-  TOutcome outcome =
-      ImportRecords(line.File, text, *reader, fault, line.PrintIds ? &out : nullptr);
+  TOutcome outcome = ImportRecords(line.File, text, *reader, fault, line.PrintIds ? &out : nullptr);
   if (input.Loss().Count > 0) {
     const std::string lost = std::to_string(input.Loss().Count) +
                              " byte(s) of the input standing for no character in " +
@@ -151,9 +150,10 @@ TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, const TRecordFilter& f
     case TDumpFormat::Sql: {
       // The writer needs the table's columns before the walk; the dump opens it again.
       TOpenTable table(fault);
-      if (TEngineCode rc = table.Open(line.File, codePage)) return EngineMessage(rc);
-      writer = std::make_unique<TSqlWriter>(out, SqlTableOf(table.Cursor(), options.TableName),
-                                            DialectOf(line));
+      TEngineCode rc = table.Open(line.File, codePage);
+      auto columns = rc ? std::nullopt : SqlTableOf(table.Cursor(), options.TableName, text, rc);
+      if (!columns) return EngineMessage(rc);
+      writer = std::make_unique<TSqlWriter>(out, std::move(*columns), DialectOf(line));
       break;
     }
     default:
@@ -163,10 +163,13 @@ TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, const TRecordFilter& f
   return DumpTable(line.File, codePage, filter, text, *writer, options, fault);
 }
 
-TOutcome Schema(const TCommandLine& line, CP_TYPE codePage, TOutput& out, TFileFault& fault) {
+TOutcome Schema(const TCommandLine& line, CP_TYPE codePage, TTableText& text, TOutput& out,
+                TFileFault& fault) {
   TOpenTable table(fault);
-  if (TEngineCode rc = table.Open(line.File, codePage)) return EngineMessage(rc);
-  out.Put(CreateTableSql(SqlTableOf(table.Cursor(), SqlTableName(line.File)), DialectOf(line)));
+  TEngineCode rc = table.Open(line.File, codePage);
+  auto columns = rc ? std::nullopt : SqlTableOf(table.Cursor(), SqlTableName(line.File), text, rc);
+  if (!columns) return EngineMessage(rc);
+  out.Put(CreateTableSql(*columns, DialectOf(line)));
   return std::nullopt;
 }
 
@@ -270,7 +273,7 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault,
     case TCommand::Update:
       return Update(line, codePage, filter, text, out, fault);
     case TCommand::Schema:
-      return Schema(line, codePage, out, fault);
+      return Schema(line, codePage, text, out, fault);
     case TCommand::Tables:
       if (!ListTables(line.File, line.CodePage, line.Json, out)) return "not a folder";
       return std::nullopt;
@@ -312,7 +315,8 @@ int main(int argc, char** argv) {
   // cut short; a failed write is a failure too.
   if (outcome) out.DropRecord();
   if (!out.Flush() && !outcome) outcome = EngineMessage(ecCannotWriteFile);
-  if (!warning.empty()) std::fprintf(stderr, "pdxtool: %s: %s\n", line->File.c_str(), warning.c_str());
+  if (!warning.empty())
+    std::fprintf(stderr, "pdxtool: %s: %s\n", line->File.c_str(), warning.c_str());
   if (outcome) return Fail(line->File, *outcome, fault);
   return 0;
 }
