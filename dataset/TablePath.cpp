@@ -6,8 +6,9 @@
 
 #include "dataset/Format.h"
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
 #include "engine/DsErrors.h"
+#include "engine/DsPath.h"
+#include "engine/DsWildcard.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "engine/DsDbUtils.h"
 #include "engine/DsValues.h"
 
 namespace {
@@ -76,6 +75,10 @@ bool HasNumericValue(TFieldType t) {
 }
 
 }  // namespace
+
+const char* BooleanToText(bool b) {
+  return b ? "True" : "False";
+}
 
 bool TDsCustomField::GetAsBoolean(const std::uint8_t* record) {
   const TDecoded d(*this, record);

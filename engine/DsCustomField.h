@@ -56,3 +56,6 @@ class TDsCustomField {
   TDateTime GetAsDateTime(const std::uint8_t* record = nullptr);
   bool IsBlank(const std::uint8_t* record = nullptr);
 };
+
+// The text of a logical value: "True" or "False".
+const char* BooleanToText(bool b);

@@ -7,8 +7,8 @@
 
 #include "engine/DsConsts.h"
 #include "engine/DsCustomHandle.h"
-#include "engine/DsDbUtils.h"
 #include "engine/DsLocale.h"
+#include "engine/DsWildcard.h"
 #include "filter/DsDbParser.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/DsDbUtils.h"
 #include "engine/DsLocale.h"
+#include "engine/DsWildcard.h"
 #include "filter/DsFilterOptions.h"
 #include "filter/DsFilterText.h"
 #include "filter/DsMathErrors.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
 #include "engine/DsFile.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
 #include "engine/DsFile.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxBlobHandle.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsCustomHandle.h"
-#include "engine/DsDbUtils.h"
 #include "paradox/PdxHeader.h"
 
 namespace {

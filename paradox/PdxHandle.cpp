@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
 #include "filter/DsDbParser.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxBlobHandle.h"

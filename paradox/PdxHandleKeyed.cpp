@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHandle.h"

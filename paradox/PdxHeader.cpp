@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
 #include "engine/DsCustomHandle.h"
-#include "engine/DsDbUtils.h"
 #include "engine/DsFile.h"
 #include "paradox/DsCP.h"
 #include "paradox/PdxField.h"

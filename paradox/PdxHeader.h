@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsCustomHeader.h"
-#include "engine/DsDbUtils.h"
 #include "paradox/DsCP.h"
 
 // Version class of a file version byte: 1 (3), 2 (4), 3 (5-9), 4 (10, 11), 5 (12), else 0.

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
 
 namespace {
 

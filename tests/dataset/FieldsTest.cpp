@@ -8,7 +8,7 @@
 
 #include "dataset/DsDatabase.h"
 #include "dataset/DsPdxTable.h"
-#include "engine/DsDbUtils.h"
+#include "engine/DsByteCoding.h"
 #include "engine/DsLocale.h"
 #include "engine/DsValues.h"
 #include "paradox/PdxField.h"

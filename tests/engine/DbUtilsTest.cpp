@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/DsDbUtils.h"
+#include "engine/DsByteCoding.h"
+#include "engine/DsCustomField.h"
+#include "engine/DsPath.h"
+#include "engine/DsWildcard.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/DsDbUtils.h"
 #include "engine/DsLocale.h"
+#include "engine/DsWildcard.h"
 
 namespace {
 

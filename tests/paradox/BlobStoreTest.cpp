@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
 #include "engine/DsCustomHandle.h"
-#include "engine/DsDbUtils.h"
 #include "paradox/DsCP.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
 #include "engine/DsFile.h"
 #include "paradox/PdxField.h"
 #include "paradox/PdxHeader.h"

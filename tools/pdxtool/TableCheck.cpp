@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsConsts.h"
 #include "engine/DsCustomField.h"
-#include "engine/DsDbUtils.h"
 #include "engine/DsErrors.h"
 #include "engine/DsFile.h"
 #include "engine/Win1251.h"

@@ -1,29 +1,8 @@
-#include "engine/DsDbUtils.h"
+#include "engine/DsWildcard.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
-
-std::uint8_t* Bytes(void* p) {
-  return static_cast<std::uint8_t*>(p);
-}
-
-// Decoded values are little-endian: after reversal the top bit lives in the last byte.
-void DecodeFlipped(void* p, std::size_t n) {
-  ReverseBytes(p, n);
-  Bytes(p)[n - 1] ^= 0x80;
-}
-
-void EncodeFlipped(void* p, std::size_t n) {
-  Bytes(p)[n - 1] ^= 0x80;
-  ReverseBytes(p, n);
-}
-
-void Complement(std::uint8_t* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
-}
 
 constexpr std::array<std::uint8_t, 256> MakeFoldTable() {
   std::array<std::uint8_t, 256> t{};
@@ -88,53 +67,6 @@ bool Match(std::string_view value, std::string_view pattern, char anyChar, char 
 
 }  // namespace
 
-void ReverseBytes(void* p, std::size_t n) {
-  std::reverse(Bytes(p), Bytes(p) + n);
-}
-
-void DecodeFlipped16(void* p) {
-  DecodeFlipped(p, 2);
-}
-void EncodeFlipped16(void* p) {
-  EncodeFlipped(p, 2);
-}
-void DecodeFlipped32(void* p) {
-  DecodeFlipped(p, 4);
-}
-void EncodeFlipped32(void* p) {
-  EncodeFlipped(p, 4);
-}
-
-void DecodeFlippedDouble(void* p) {
-  std::uint8_t* b = Bytes(p);
-  if (b[0] >= 0x80) {
-    ReverseBytes(b, 8);
-    b[7] &= 0x7F;
-  } else {
-    Complement(b, 8);
-    ReverseBytes(b, 8);
-  }
-}
-
-void EncodeFlippedDouble(void* p) {
-  std::uint8_t* b = Bytes(p);
-  double v;
-  std::memcpy(&v, b, 8);
-  // Negative zero is written as zero: its negation would be eight zero bytes, the blank slot.
-  if (v == 0.0) std::memset(b, 0, 8);
-  if (v >= 0.0) {
-    b[7] |= 0x80;
-  } else {
-    Complement(b, 8);
-  }
-  ReverseBytes(b, 8);
-}
-
-std::size_t CountByte(std::uint8_t b, const void* p, std::size_t n) {
-  const std::uint8_t* bytes = static_cast<const std::uint8_t*>(p);
-  return static_cast<std::size_t>(std::count(bytes, bytes + n, b));
-}
-
 std::size_t CharPos(std::string_view text, char c, std::size_t start) {
   if (text.empty()) return 0;
   const std::size_t at = text.find(c, start > 0 ? start - 1 : 0);
@@ -152,24 +84,4 @@ bool WildcardMatchText(std::string_view value, std::string_view pattern, char an
 
 std::uint8_t FoldChar1251(std::uint8_t c) {
   return kFoldTable[c];
-}
-
-std::string AppendPathDelimiter(std::string_view folder) {
-  std::string path(folder);
-  if (path.empty()) return path;
-#ifdef _WIN32
-  if (path.back() == '\\') return path;
-  const char c = path[0];
-  if (path.size() == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return path + ":\\";
-  return path + "\\";
-#else
-  // Folders written for Windows ("db\") name the same folder here.
-  if (path.back() == '\\') path.back() = '/';
-  if (path.back() != '/') path += '/';
-  return path;
-#endif
-}
-
-const char* BooleanToText(bool b) {
-  return b ? "True" : "False";
 }

@@ -1,0 +1,35 @@
+// Byte encodings of the engine: byte reversal, little-endian integers, and the flipped big-endian
+// encodings of the Paradox format. Everything works in place on caller buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+void ReverseBytes(void* p, std::size_t n);
+
+// Little-endian integers as the file headers, block headers and blob references store them.
+inline std::uint16_t GetLE16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+inline std::uint32_t GetLE32(const std::uint8_t* p) {
+  return GetLE16(p) | static_cast<std::uint32_t>(GetLE16(p + 2)) << 16;
+}
+inline void PutLE16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void PutLE32(std::uint8_t* p, std::uint32_t v) {
+  PutLE16(p, static_cast<std::uint16_t>(v));
+  PutLE16(p + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+// Flipped encodings: the value's top bit inverted, stored most significant byte first.
+void DecodeFlipped16(void* p);
+void EncodeFlipped16(void* p);
+void DecodeFlipped32(void* p);
+void EncodeFlipped32(void* p);
+void DecodeFlippedDouble(void* p);
+void EncodeFlippedDouble(void* p);
+
+// How many of the n bytes at p are b.
+std::size_t CountByte(std::uint8_t b, const void* p, std::size_t n);
