@@ -6,6 +6,9 @@
 #include "engine/DsConsts.h"
 #include "engine/DsErrors.h"
 #include "filter/DsDbParser.h"
+// The code-page tables come from the Paradox layer, whose language drivers define them; engine/,
+// paradox/ and filter/ build as one library, and the cursor only looks the tables up by the
+// CodePage byte it holds.
 #include "paradox/DsCP.h"
 
 TDsCustomHandle::TDsCustomHandle(const std::string& fileName, bool readOnly, bool exclusive,

@@ -98,13 +98,14 @@ class TDsCustomHandle {
   virtual TEngineCode SetBookmark(const std::uint8_t* bookmark);
   virtual bool IsEncrypted();
   // Finds the first visible record, from the first on, whose fields named in `keyFields`
-  // (separated by ";") equal `keyValues` (a single value or an array); 0 with the cursor on it,
-  // 15 with the position restored, 45 when there are more keys than values.
+  // (separated by ";") equal `keyValues` (a single value or an array); ecOk with the cursor on it,
+  // ecRecordNotFound with the position restored, ecInvalidParameter when there are more keys than
+  // values.
   virtual TEngineCode Locate(const std::string& keyFields, const Variant& keyValues,
                              std::uint8_t options);
 
-  // Copies record n's image out of the cache and makes its slot the current image; 15 when n is
-  // not cached.
+  // Copies record n's image out of the cache and makes its slot the current image; ecRecordNotFound
+  // when n is not cached.
   TEngineCode ReadFromCache(std::int32_t n, std::uint8_t* image);
   bool IsCached(std::int32_t n) const { return CacheFirst <= n && n < CacheFirst + CacheCount; }
   // The cache slot of record n, which must be cached.
@@ -126,8 +127,8 @@ class TDsCustomHandle {
   void FromFileCharset(void* buffer, std::size_t n) const;
 
  protected:
-  // Seeks the file to the current record before it is rewritten; 27 when the cursor stands on
-  // no record. A layout whose offsets depend on what is cached overrides it.
+  // Seeks the file to the current record before it is rewritten; ecNotCurrentRecord when the cursor
+  // stands on no record. A layout whose offsets depend on what is cached overrides it.
   virtual TEngineCode SeekCurrent();
   // Reads the table's first record into `image` without touching the cache or the position;
   // 30 when the table has none.

@@ -20,18 +20,19 @@ class TPdxBlobHandle {
   std::array<std::uint8_t, 21> MbHeader{};
   TDsFile MbFileHandle;
 
-  // Field numbers count from 1; 45 for a number naming no field, 26 for a field that is no
-  // blob. The size is the length stored in the record's blob reference; 4 when the blob lies
-  // beyond its leader and the ".mb" file (missing or too short) cannot hold that many bytes
-  // from the blob's block on.
+  // Field numbers count from 1; ecInvalidParameter for a number naming no field, ecNotABlobField
+  // for a field that is no blob. The size is the length stored in the record's blob reference;
+  // ecCannotReadFile when the blob lies beyond its leader and the ".mb" file (missing or too short)
+  // cannot hold that many bytes from the blob's block on.
   TEngineCode GetBlobSize(const std::uint8_t* record, int fieldNumber, std::uint32_t& size);
   // Copies up to count bytes of the blob from `offset` on; memos are translated from the table's
-  // code page. 3 when the ".mb" file cannot be sought (also when it is missing), 4 when it
-  // cannot be read or ends before the requested bytes (bytesRead then says how many came).
+  // code page. ecCannotSeekFile when the ".mb" file cannot be sought (also when it is missing),
+  // ecCannotReadFile when it cannot be read or ends before the requested bytes (bytesRead then says
+  // how many came).
   TEngineCode GetBlob(const std::uint8_t* record, int fieldNumber, std::uint32_t offset,
                       std::uint32_t count, void* destination, std::uint32_t& bytesRead);
-  // The blob field of that number: 0, 45 for a number naming no field, 26 for a field that is
-  // no blob or whose slot cannot hold a reference.
+  // The blob field of that number: ecOk, ecInvalidParameter for a number naming no field,
+  // ecNotABlobField for a field that is no blob or whose slot cannot hold a reference.
   TEngineCode BlobField(int fieldNumber, TDsCustomField*& field) const;
 
  private:

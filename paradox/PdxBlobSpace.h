@@ -34,8 +34,9 @@ class TPdxBlobSpace {
   explicit TPdxBlobSpace(TDsFile& file) : file_(file) {}
 
   // Writes `length` bytes (already in the file's character set) into new space and answers the
-  // locator of the value's reference. 48 when the file's blocks do not make a sound chain, 6
-  // (or 3) when a write fails or the value is too long for a block.
+  // locator of the value's reference. ecInvalidDatabaseFile when the file's blocks do not make a
+  // sound chain, ecCannotWriteFile (or ecCannotSeekFile) when a write fails or the value is too
+  // long for a block.
   TEngineCode Allocate(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t& locator);
   // Frees the space of the value at `locator`. A locator that names no value of the file is
   // left alone (0): space is only ever freed where a value lies.

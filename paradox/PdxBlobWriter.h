@@ -11,7 +11,7 @@
 //
 // The blob file is created with a table that has blob fields. One that has gone missing is made
 // again only while no record refers to it: otherwise every reference would point into the new
-// file's values, and the write is refused with 13.
+// file's values, and the write is refused with ecDatabaseFileNotFound.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,8 @@ struct TPdxTableDef;
 // Whether a definition has a field that keeps its value in the blob file.
 bool PdxHasBlobFields(const TPdxTableDef& def);
 
-// Creates (or empties) the blob file at `path` with its header block alone. 5 when it cannot be
-// created, 6 when the header cannot be written.
+// Creates (or empties) the blob file at `path` with its header block alone. ecCannotCreateFile when
+// it cannot be created, ecCannotWriteFile when the header cannot be written.
 TEngineCode PdxCreateBlobFile(const std::string& path);
 
 class TPdxBlobWriter {
@@ -40,7 +40,8 @@ class TPdxBlobWriter {
   explicit TPdxBlobWriter(TPdxHandle& cursor);
   ~TPdxBlobWriter();
 
-  // Mode 0 reads, 1 and 2 write: 20 on a read-only cursor. 45 or 26 for a field that is no blob.
+  // Mode 0 reads, 1 and 2 write: ecTableReadOnly on a read-only cursor. ecInvalidParameter or
+  // ecNotABlobField for a field that is no blob.
   TEngineCode Open(std::uint8_t* record, int fieldNumber, int mode);
   // Writes `count` bytes at `position` of the value (zeros fill a gap before it).
   TEngineCode Put(std::uint8_t* record, int fieldNumber, std::uint32_t position,

@@ -1,7 +1,7 @@
 // TPdxHandle: the cursor over one Paradox table. Records live in a doubly linked chain of data
 // blocks; the cache holds exactly one block, and navigation walks the chain. Every walk checks
 // block numbers against the file and stops on a loop, so a damaged chain ends in an engine code
-// (57 "Invalid block") instead of running forever or reading outside the file.
+// (ecInvalidBlock "Invalid block") instead of running forever or reading outside the file.
 #pragma once
 
 #include <cstdint>
@@ -75,14 +75,16 @@ class TPdxHandle : public TDsCustomHandle {
   void GetBookmark(std::uint8_t* bookmark) const override;
   TEngineCode SetBookmark(const std::uint8_t* bookmark) override;
 
-  // Whether this table can be written and kept right: 0, or 64 with secondary indexes beside
-  // it; on a keyed table 54 for a key field type that has no order, 63 when its records are
-  // not in key order or its ".px" does not match them, 3 or 4 when they cannot be read. Found
-  // once, at the first write; every write answers it and changes nothing when it is not 0.
+  // Whether this table can be written and kept right: ecOk, or ecSecondaryIndexes with secondary
+  // indexes beside it; on a keyed table ecInvalidFieldType for a key field type that has no order,
+  // ecIndexMismatch when its records are not in key order or its ".px" does not match them,
+  // ecCannotSeekFile or ecCannotReadFile when they cannot be read. Found once, at the first write;
+  // every write answers it and changes nothing when it is not 0.
   TEngineCode CheckWritable();
-  // The keyed part of that check, which reads and changes nothing of the files: 0 for a table
+  // The keyed part of that check, which reads and changes nothing of the files: ecOk for a table
   // without a key, or one whose records are in key order and whose ".px", when there is one,
-  // lists them; else 54, 63, 3 or 4 as above.
+  // lists them; else ecInvalidFieldType, ecIndexMismatch, ecCannotSeekFile or ecCannotReadFile as
+  // above.
   TEngineCode CheckPrimaryIndex();
   // Rewrites the ".px" of a keyed table (creating it when missing) after records changed; 0
   // when nothing changed.
@@ -99,7 +101,7 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader) override;
   // Writes, appends and deletes store the blob values given for the record and free those it
   // no longer holds (TPdxBlobWriter). On a keyed table a changed key moves the record to its
-  // place, and a key another record holds is refused with 62 and nothing written.
+  // place, and a key another record holds is refused with ecKeyViolation and nothing written.
   TEngineCode DoWriteCurrent(const std::uint8_t* image) override;
   TEngineCode DoDeleteCurrent(bool writeHeader) override;
   TEngineCode SeekCurrent() override;
@@ -109,7 +111,8 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode CreateTable(const TPdxTableDef& def);
   void OpenCompanions();
   TEngineCode CreateIndex();
-  // Brings record Current into the cache; 0, 15 when the chain ends first, or a load's code.
+  // Brings record Current into the cache; ecOk, ecRecordNotFound when the chain ends first, or a
+  // load's code.
   TEngineCode CacheCurrent();
   // Copies record Current out of the cache, loading its block when needed.
   TEngineCode FetchRecord(std::uint8_t* image);
@@ -117,8 +120,9 @@ class TPdxHandle : public TDsCustomHandle {
   // direction given), copied out as FetchRecord does.
   TEngineCode StepTo(std::uint8_t* image, bool forward);
   // Loads data block n into the cache; the caller has set Current to the block's first record
-  // (moving forward) or its last (moving backward). Answers 0, 57 for a block outside the file,
-  // a loop or an impossible offset field, 3 or 4 for a failed seek or read; after a failure no
+  // (moving forward) or its last (moving backward). Answers ecOk, ecInvalidBlock for a block
+  // outside the file, a loop or an impossible offset field, ecCannotSeekFile or ecCannotReadFile
+  // for a failed seek or read; after a failure no
   // block is cached.
   TEngineCode LoadBlock(std::int32_t n, bool forward);
   // Reads `size` bytes at `offset` into `out`; `got` is the count (fewer at the end of the
@@ -129,8 +133,8 @@ class TPdxHandle : public TDsCustomHandle {
   bool ReadAt(std::int64_t offset, void* out, std::size_t size, std::int64_t& got);
   // The 6-byte header of block n, which lies in the file; 3 or 4 when it cannot be read.
   TEngineCode ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader);
-  // The records a block header's offset field counts; 57 when fewer than none or more than a
-  // block holds.
+  // The records a block header's offset field counts; ecInvalidBlock when fewer than none or more
+  // than a block holds.
   TEngineCode BlockRecords(const std::uint8_t* blockHeader, std::int32_t& records) const;
   void ForgetBlock();
   // Writes one 16-bit field of a block header (0 next, 2 previous, 4 offset field).
@@ -169,11 +173,12 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode StandOn(std::size_t entry, std::int32_t position);
   TEngineCode FinishKeyedWrite(bool writeHeader);
 
-  // Walks the chain's block headers from the first block, as a forward scan would: answers 57
-  // when it stops on a damaged link before reaching the header's record count, 48 when the
-  // chain holds another number of records than the header counts, and 57 when the chain ends
-  // elsewhere than at the header's last block or a block's previous link is not the block
-  // before it. A fault beyond the counted records is never reached by a read and is let be.
+  // Walks the chain's block headers from the first block, as a forward scan would: answers
+  // ecInvalidBlock when it stops on a damaged link before reaching the header's record count,
+  // ecInvalidDatabaseFile when the chain holds another number of records than the header
+  // counts, and ecInvalidBlock when the chain ends elsewhere than at the header's last block or a
+  // block's previous link is not the block before it. A fault beyond the counted records is never
+  // reached by a read and is let be.
   TEngineCode CheckChain();
   // Starts a new walk: the blocks loaded from now on in one direction are remembered, and the
   // first one loaded twice is a loop.

@@ -90,9 +90,9 @@ class TPdxHeader : public TDsCustomHeader {
   void ComputeFieldOffsets() override;
   bool IsVersionSupported() override { return VersionClass() != 0; }
 
-  // Refuses, with 48, a header whose sizes cannot describe a readable file: block size 0, a
-  // header shorter than its fixed part, a record size of 0 or beyond a block's record area,
-  // a negative or impossible record count, more file blocks than the file holds.
+  // Refuses, with ecInvalidDatabaseFile, a header whose sizes cannot describe a readable file:
+  // block size 0, a header shorter than its fixed part, a record size of 0 or beyond a block's
+  // record area, a negative or impossible record count, more file blocks than the file holds.
   TEngineCode CheckLayout();
   // Records one data block holds.
   std::int32_t BlockCapacity() { return (BlockSize() - 6) / GetRecordSize(); }

@@ -22,8 +22,8 @@ class TPdxKey {
   TPdxKey& operator=(const TPdxKey&) = delete;
 
   // Takes the header's first `keyFields` fields; `fromFile` translates the table's text to
-  // Windows-1251 for the collation. 0, or 54 when a key field's type cannot be ordered (blobs,
-  // unknown types).
+  // Windows-1251 for the collation. ecOk, or ecInvalidFieldType when a key field's type cannot be
+  // ordered (blobs, unknown types).
   TEngineCode Init(TPdxHeader& header, int keyFields, const std::uint8_t* fromFile);
   // Bytes of the key at the start of a record.
   int Size() const { return size_; }

@@ -30,10 +30,10 @@ struct TPdxIndexFile {
   int BlockSize = 0;
 };
 
-// Reads `file` as the index of a table whose key is `keySize` bytes of `keyFields` fields. 0,
-// or 63 for a file that is no such index or whose levels disagree (a count or key of an upper
-// level that is not its children's, a block outside the file, a loop), 3 or 4 when it cannot
-// be read.
+// Reads `file` as the index of a table whose key is `keySize` bytes of `keyFields` fields. ecOk,
+// or ecIndexMismatch for a file that is no such index or whose levels disagree (a count or key of
+// an upper level that is not its children's, a block outside the file, a loop), ecCannotSeekFile or
+// ecCannotReadFile when it cannot be read.
 TEngineCode PdxReadPrimaryIndex(TDsFile& file, int keySize, int keyFields, TPdxIndexFile& index);
 
 // A header for a new index of the table whose header image (at least 0x58 bytes and the field
@@ -43,6 +43,6 @@ std::vector<std::uint8_t> PdxNewIndexHeader(const std::uint8_t* tableHeader,
                                             int keySize, const std::string& fileName);
 
 // Writes `index` (its header and entries; Levels and the block counts are set from the
-// entries) as the whole of `file`. 0, 3, or 6 when it cannot be written, 63 when the entries
-// need more levels or blocks than the file can hold.
+// entries) as the whole of `file`. ecOk, ecCannotSeekFile, or ecCannotWriteFile when it cannot be
+// written, ecIndexMismatch when the entries need more levels or blocks than the file can hold.
 TEngineCode PdxWritePrimaryIndex(TDsFile& file, TPdxIndexFile& index, int keySize);

@@ -24,9 +24,10 @@ struct TPdxTableDef {
   std::uint8_t KeyFields = 0;
 };
 
-// 0, or 45 (level, block size, no fields, more than 255, more key fields than fields), 55 (empty or long name), 9 (duplicate
-// name), 54 (a type Paradox cannot store, or a key field of a type without order: blobs), 56 (a size the type cannot take, or records larger
-// than a block's record area).
+// ecOk, or ecInvalidParameter (level, block size, no fields, more than 255, more key fields than
+// fields), ecInvalidFieldName (empty or long name), ecDuplicateFieldName (duplicate name),
+// ecInvalidFieldType (a type Paradox cannot store, or a key field of a type without order: blobs),
+// ecInvalidFieldSize (a size the type cannot take, or records larger than a block's record area).
 TEngineCode CheckTableDef(const TPdxTableDef& def);
 // The stored width of a field of that definition (0 when it cannot be stored).
 std::uint16_t PdxSlotWidth(const TPdxFieldDef& field);
