@@ -9,7 +9,27 @@
 #include <QScrollBar>
 #include <QScroller>
 
+#include "app/KioskApplication.h"
 #include "app/UiText.h"
+
+
+namespace {
+
+// Runs a click's handler and reports what it raises here, at the handler's edge: an exception
+// must not unwind through Qt's event dispatch, which neither frees its event's data on the way
+// nor promises its state afterwards.
+template <typename Handler>
+void RunHandler(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    TKioskApplication::HandleException(e);
+  } catch (...) {
+    TKioskApplication::HandleException(std::runtime_error("Unknown error"));
+  }
+}
+
+}  // namespace
 
 namespace {
 
@@ -72,12 +92,12 @@ void TImage::paintEvent(QPaintEvent*) {
 }
 
 void TImage::mousePressEvent(QMouseEvent*) {
-  emit MouseDown(this);
+  RunHandler([this] { emit MouseDown(this); });
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    emit Click(this);
+    RunHandler([this] { emit Click(this); });
 }
 
 TLabel::TLabel(QWidget* parent, bool autoSize) : QLabel(parent), autoSize_(autoSize) {
@@ -112,7 +132,7 @@ void TLabel::Fit() {
 
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    emit Click(this);
+    RunHandler([this] { emit Click(this); });
 }
 
 TShape::TShape(QWidget* parent) : QWidget(parent) {
@@ -120,7 +140,7 @@ TShape::TShape(QWidget* parent) : QWidget(parent) {
 }
 
 void TShape::mousePressEvent(QMouseEvent*) {
-  emit MouseDown(this);
+  RunHandler([this] { emit MouseDown(this); });
 }
 
 TPanel::TPanel(QWidget* parent, std::uint32_t color) : QWidget(parent) {
