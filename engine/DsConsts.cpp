@@ -5,7 +5,7 @@
 namespace {
 
 // Indexed by code; entry 0 is success and has no text.
-constexpr std::array<const char*, 65> kMessages = {
+constexpr std::array<const char*, 66> kMessages = {
     "",
     "Access denied",
     "Cannot open file",
@@ -71,6 +71,7 @@ constexpr std::array<const char*, 65> kMessages = {
     "Key violation",
     "Primary index does not match its table",
     "Table has secondary indexes, which are not kept up to date",
+    "Table has an interrupted write; open it for writing to roll it back",
 };
 
 }  // namespace

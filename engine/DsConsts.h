@@ -72,9 +72,12 @@ enum : TEngineCode {
   ecKeyViolation = 62,
   ecIndexMismatch = 63,
   ecSecondaryIndexes = 64,
+  // A journal of an interrupted write lies beside the table: a read-only open may not roll it
+  // back, so it refuses the half-written table.
+  ecInterruptedWrite = 65,
 };
 
-// The message of an engine code; the empty text for 0, a text naming the number above 64.
+// The message of an engine code; the empty text for 0, a text naming the number above 65.
 std::string EngineMessage(unsigned code);
 
 // Messages that the components raise themselves, without a code.

@@ -30,11 +30,18 @@ TDsCustomHandle::~TDsCustomHandle() {
 
 TEngineCode TDsCustomHandle::OpenFile() {
   // Creating empties the file, which a read-only cursor must never do.
-  if (IsCreating() && ReadOnly)
-    OpenResult = ecTableReadOnly;
-  else
-    OpenResult = FileHandle.Open(FileName, OpenMode) ? ecOk : ecCannotOpenFile;
-  if (OpenResult == ecCannotOpenFile) NoteFileFault(FileHandle);
+  if (IsCreating() && ReadOnly) return OpenResult = ecTableReadOnly;
+  // A journal left by an interrupted write is played back before anything reads the table.
+  if ((OpenResult = TDsJournal::Recover(FileName, ReadOnly))) return OpenResult;
+  OpenResult = FileHandle.Open(FileName, OpenMode) ? ecOk : ecCannotOpenFile;
+  if (OpenResult != ecOk) {
+    NoteFileFault(FileHandle);
+    return OpenResult;
+  }
+  Journal.SetTable(FileName);
+  Journal.Track(TDsJournal::kTableFile, FileName);
+  if (FileHandle.Created()) Journal.MarkCreated(TDsJournal::kTableFile);
+  FileHandle.Attach(&Journal, TDsJournal::kTableFile);
   return OpenResult;
 }
 
@@ -194,30 +201,80 @@ TEngineCode TDsCustomHandle::ReadFirstImage(std::uint8_t* image) {
   return FileHandle.Read(image, size) == static_cast<std::int64_t>(size) ? ecOk : ecEndOfFile;
 }
 
+// --- operations -----------------------------------------------------------------------------
+
+TEngineCode TDsCustomHandle::BeginWrite() {
+  if (ReadOnly) return ecTableReadOnly;
+  if (!Journal.InOperation()) RememberState();
+  return Journal.Begin();
+}
+
+TEngineCode TDsCustomHandle::CommitWrite() {
+  if (!Journal.InOperation()) return ecOk;
+  if (Journal.Depth() == 1 && !Journal.Doomed()) {
+    if (TEngineCode code = WriteChangedHeader()) {
+      RollbackWrite();
+      return code;
+    }
+  }
+  const bool outermost = Journal.Depth() == 1;
+  const TEngineCode code = Journal.Commit();
+  if (outermost && code != ecOk) RestoreState();
+  return code;
+}
+
+TEngineCode TDsCustomHandle::RollbackWrite() {
+  if (!Journal.InOperation()) return ecOk;
+  const bool outermost = Journal.Depth() == 1;
+  const TEngineCode code = Journal.Rollback();
+  if (outermost) {
+    RestoreState();
+    LocateIndex.Clear();
+  }
+  return code;
+}
+
+TEngineCode TDsCustomHandle::WriteChangedHeader() {
+  return Journal.Changed() ? Header->WriteHeader() : TEngineCode{ecOk};
+}
+
+TEngineCode TWriteScope::Finish(TEngineCode code) {
+  if (done_ || begun_ != ecOk) return begun_ != ecOk ? begun_ : code;
+  done_ = true;
+  if (code == ecOk) return cursor_.CommitWrite();
+  cursor_.RollbackWrite();
+  return code;
+}
+
 // --- writing --------------------------------------------------------------------------------
 
+// Each write is one operation, or part of the caller's.
 TEngineCode TDsCustomHandle::AppendRecord(const std::uint8_t* image, bool writeHeader) {
-  const TEngineCode code = DoAppendRecord(image, writeHeader);
+  TWriteScope scope(*this);
+  const TEngineCode code = scope.Begun() ? scope.Begun() : DoAppendRecord(image, writeHeader);
   LocateIndex.Clear();
-  return code;
+  return scope.Finish(code);
 }
 
 TEngineCode TDsCustomHandle::WriteCurrent(const std::uint8_t* image) {
-  const TEngineCode code = DoWriteCurrent(image);
+  TWriteScope scope(*this);
+  const TEngineCode code = scope.Begun() ? scope.Begun() : DoWriteCurrent(image);
   LocateIndex.Clear();
-  return code;
+  return scope.Finish(code);
 }
 
 TEngineCode TDsCustomHandle::DeleteCurrent(bool writeHeader) {
-  const TEngineCode code = DoDeleteCurrent(writeHeader);
+  TWriteScope scope(*this);
+  const TEngineCode code = scope.Begun() ? scope.Begun() : DoDeleteCurrent(writeHeader);
   LocateIndex.Clear();
-  return code;
+  return scope.Finish(code);
 }
 
 TEngineCode TDsCustomHandle::RecallCurrent(bool writeHeader) {
-  const TEngineCode code = DoRecallCurrent(writeHeader);
+  TWriteScope scope(*this);
+  const TEngineCode code = scope.Begun() ? scope.Begun() : DoRecallCurrent(writeHeader);
   LocateIndex.Clear();
-  return code;
+  return scope.Finish(code);
 }
 
 TEngineCode TDsCustomHandle::SeekCurrent() {
@@ -239,7 +296,7 @@ TEngineCode TDsCustomHandle::DoWriteCurrent(const std::uint8_t* image) {
   return ecOk;
 }
 
-TEngineCode TDsCustomHandle::DoAppendRecord(const std::uint8_t* image, bool writeHeader) {
+TEngineCode TDsCustomHandle::DoAppendRecord(const std::uint8_t* image, bool /*writeHeader*/) {
   if (ReadOnly) return ecTableReadOnly;
   if (!FileHandle.Seek(RecordOffset(RecordCount() + 1))) return ecCannotSeekFile;
   if (TEngineCode code = WriteImage(image)) return code;
@@ -253,25 +310,25 @@ TEngineCode TDsCustomHandle::DoAppendRecord(const std::uint8_t* image, bool writ
     CacheCount = 1;
   }
   WriteToCache(Current, image);
-  return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
+  return ecOk;
 }
 
-TEngineCode TDsCustomHandle::DoDeleteCurrent(bool writeHeader) {
+TEngineCode TDsCustomHandle::DoDeleteCurrent(bool /*writeHeader*/) {
   if (ReadOnly) return ecTableReadOnly;
   if (TEngineCode code = SeekCurrent()) return code;
   if (TEngineCode code = WriteStatus(3)) return code;
   CacheDelete(Current);
   Header->SetDeletedCount(Header->GetDeletedCount() + 1);
-  return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
+  return ecOk;
 }
 
-TEngineCode TDsCustomHandle::DoRecallCurrent(bool writeHeader) {
+TEngineCode TDsCustomHandle::DoRecallCurrent(bool /*writeHeader*/) {
   if (ReadOnly) return ecTableReadOnly;
   if (TEngineCode code = SeekCurrent()) return code;
   if (TEngineCode code = WriteStatus(0)) return code;
   CacheRecall(Current);
   Header->SetDeletedCount(Header->GetDeletedCount() - 1);
-  return writeHeader ? Header->WriteHeader() : TEngineCode{ecOk};
+  return ecOk;
 }
 
 // --- filter ---------------------------------------------------------------------------------
@@ -363,7 +420,9 @@ void TDsCustomHandle::SkipToFilterCandidate(bool forward) {
     Current = from;
     return;
   }
-  const auto byRecord = [](const TDsLocateIndex::TEntry& e, std::int32_t n) { return e.Record < n; };
+  const auto byRecord = [](const TDsLocateIndex::TEntry& e, std::int32_t n) {
+    return e.Record < n;
+  };
   std::int32_t target;
   if (forward) {
     const auto* next = std::lower_bound(span.Begin, span.End, from, byRecord);

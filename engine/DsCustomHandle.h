@@ -13,6 +13,7 @@
 
 #include "engine/DsCustomHeader.h"
 #include "engine/DsFile.h"
+#include "engine/DsJournal.h"
 #include "engine/DsLocateIndex.h"
 #include "engine/DsTypes.h"
 #include "filter/DsDbToken.h"
@@ -40,8 +41,11 @@ class TDsCustomHandle {
   TEngineCode OpenResult = 0;
   std::unique_ptr<TDsDbParser> FilterParser;
   std::unique_ptr<TDsDbParser> SearchParser;  // Locate's, made on first use and kept
-  std::uint8_t CodePage = 5;  // ascii_ANSI
+  std::uint8_t CodePage = 5;                  // ascii_ANSI
   std::int16_t TableLevel = 0;
+  // Declared before the files it guards, so that an operation still open at destruction is
+  // rolled back after they are closed.
+  TDsJournal Journal;
   TDsFile FileHandle;
   std::unique_ptr<TDsCustomHeader> Header;  // made by the subclass
   std::vector<std::uint8_t> Cache;
@@ -87,11 +91,25 @@ class TDsCustomHandle {
   virtual TEngineCode ReadNext(std::uint8_t* image, TRecInfo* info);
   virtual TEngineCode ReadPrior(std::uint8_t* image, TRecInfo* info);
   // The writes. Each one empties the key searches' index, whatever the layout does and whether
-  // it succeeds; a layout changes what they do through the Do* operations below.
+  // it succeeds; a layout changes what they do through the Do* operations below. Each is one
+  // operation of its own, or part of the one the caller opened with BeginWrite. The header
+  // changes in memory and reaches the file once, when the operation commits (writeHeader is
+  // kept for the cursor's contract: the header is written at commit whenever it changed).
   TEngineCode AppendRecord(const std::uint8_t* image, bool writeHeader);
   TEngineCode WriteCurrent(const std::uint8_t* image);
   TEngineCode DeleteCurrent(bool writeHeader);
   TEngineCode RecallCurrent(bool writeHeader);
+
+  // Operations: every change between BeginWrite and CommitWrite reaches the files as one, or
+  // not at all, however the program stops (TDsJournal). Operations nest; only the outermost
+  // commits. BeginWrite answers ecTableReadOnly on a read-only cursor. CommitWrite writes the
+  // header when it changed, syncs the files and removes the journal; when any step of the operation
+  // failed it rolls back instead and answers ecCannotWriteFile. RollbackWrite undoes the operation
+  // (at the outermost level; deeper it makes the outermost commit roll back) and restores the
+  // header in memory.
+  TEngineCode BeginWrite();
+  TEngineCode CommitWrite();
+  TEngineCode RollbackWrite();
   virtual int BookmarkSize() { return 4; }
   // A bookmark of BookmarkSize() bytes: here the current record number.
   virtual void GetBookmark(std::uint8_t* bookmark) const;
@@ -152,10 +170,36 @@ class TDsCustomHandle {
   virtual TEngineCode DoDeleteCurrent(bool writeHeader);
   virtual TEngineCode DoRecallCurrent(bool writeHeader);
   bool IsCreating() const { return (OpenMode & fmCreate) == fmCreate; }
+  // What an operation keeps to undo itself in memory: a format keeps its header's image.
+  virtual void RememberState() {}
+  virtual void RestoreState() { Header->ReadHeader(); }
+  // Writes the header at commit when the operation changed it.
+  virtual TEngineCode WriteChangedHeader();
 
   bool ImageRead = false;  // CurrentImage holds a record read from the file
 
  private:
   std::vector<TDsCustomField*> filterField_;  // SkipToFilterCandidate's one key
   std::vector<TDsToken> filterValue_;
+};
+
+// One write operation of a cursor for as long as it lives: Finish commits it (or, given a
+// failure's code, rolls it back and answers that code); a scope left without Finish rolls back.
+class TWriteScope {
+ public:
+  explicit TWriteScope(TDsCustomHandle& cursor) : cursor_(cursor), begun_(cursor.BeginWrite()) {}
+  ~TWriteScope() {
+    if (!done_ && begun_ == 0) cursor_.RollbackWrite();
+  }
+  TWriteScope(const TWriteScope&) = delete;
+  TWriteScope& operator=(const TWriteScope&) = delete;
+
+  // 0, or why the operation could not begin.
+  TEngineCode Begun() const { return begun_; }
+  TEngineCode Finish(TEngineCode code);
+
+ private:
+  TDsCustomHandle& cursor_;
+  TEngineCode begun_;
+  bool done_ = false;
 };

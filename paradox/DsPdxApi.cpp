@@ -113,6 +113,9 @@ TEngineCode PdxAppendRecord(TPdxHandle* cursor, std::uint8_t* record) {
   if (!cursor) return ecInvalidHandle;
   if (!record) return ecInvalidParameter;
   if (cursor->ReadOnly) return ecTableReadOnly;
+  // The autoincrement values change the header, and so belong to the append's operation.
+  TWriteScope scope(*cursor);
+  if (scope.Begun()) return scope.Begun();
   TPdxHeader* header = cursor->PdxHeader();
   for (auto& field : header->Fields) {
     if (field->GetFieldType() != ftAutoInc) continue;
@@ -120,8 +123,22 @@ TEngineCode PdxAppendRecord(TPdxHandle* cursor, std::uint8_t* record) {
     field->SetData(&value, record);
     header->SetAutoIncValue(static_cast<std::uint32_t>(value));
   }
-  // The autoincrement value is already in the header that the append writes.
-  return cursor->AppendRecord(record, true);
+  return scope.Finish(cursor->AppendRecord(record, true));
+}
+
+TEngineCode PdxBeginWrite(TPdxHandle* cursor) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->BeginWrite();
+}
+
+TEngineCode PdxCommitWrite(TPdxHandle* cursor) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->CommitWrite();
+}
+
+TEngineCode PdxRollbackWrite(TPdxHandle* cursor) {
+  if (!cursor) return ecInvalidHandle;
+  return cursor->RollbackWrite();
 }
 
 TEngineCode PdxInsertRecord(TPdxHandle* cursor, std::uint8_t* record) {

@@ -43,6 +43,13 @@ TEngineCode PdxAppendRecord(TPdxHandle* cursor, std::uint8_t* record);
 TEngineCode PdxInsertRecord(TPdxHandle* cursor, std::uint8_t* record);
 TEngineCode PdxModifyRecord(TPdxHandle* cursor, const std::uint8_t* record);
 TEngineCode PdxDeleteRecord(TPdxHandle* cursor);
+// One write operation over several of the writes above (each of which is otherwise one of its
+// own): everything between PdxBeginWrite and PdxCommitWrite reaches the table's files whole or
+// not at all, however the program stops. They nest; the outermost commit counts. A cursor
+// closed with an operation open rolls it back. (TDsCustomHandle::BeginWrite)
+TEngineCode PdxBeginWrite(TPdxHandle* cursor);
+TEngineCode PdxCommitWrite(TPdxHandle* cursor);
+TEngineCode PdxRollbackWrite(TPdxHandle* cursor);
 TEngineCode PdxGetRecordCount(TPdxHandle* cursor, std::int32_t& count);
 // The cursor's key search (TDsCustomHandle::Locate); options loCaseInsensitive, loPartialKey.
 TEngineCode PdxLocate(TPdxHandle* cursor, const std::string& keyFields, const Variant& keyValues,

@@ -38,9 +38,9 @@ bool PdxHasBlobFields(const TPdxTableDef& def) {
                      [](const TPdxFieldDef& field) { return IsBlobFieldType(field.Type); });
 }
 
-TEngineCode PdxCreateBlobFile(const std::string& path) {
-  TDsFile file;
+TEngineCode PdxCreateBlobFile(TDsFile& file, const std::string& path) {
   if (!file.Open(path, fmCreate)) return ecCannotCreateFile;
+  if (!file.Truncate(0)) return ecCannotWriteFile;
   // Type 0 and a size of one unit; eight bytes of modification counts, zero in a new file;
   // blocks and sub-allocated blocks of 4K; an unknown byte; sub-allocation in 16-byte chunks,
   // 64 to a block, for values below 2K. The rest of the block is zero.
@@ -212,9 +212,16 @@ TEngineCode TPdxBlobWriter::Space(TPdxBlobSpace*& space) {
         cursor_.FileFault = {path, ENOENT};
         return ecDatabaseFileNotFound;
       }
-      if (TEngineCode code = PdxCreateBlobFile(path)) return code;
-    }
-    if (!file.Open(path, cursor_.CompanionOpenMode())) {
+      if (TEngineCode code = PdxCreateBlobFile(file, path)) {
+        cursor_.NoteFileFault(file);
+        return code;
+      }
+      // Made held exclusively; shared from now on unless the table is held exclusively.
+      if (!(cursor_.CompanionOpenMode() & fmShareExclusive) && !file.ShareLock()) {
+        cursor_.NoteFileFault(file);
+        return ecCannotOpenFile;
+      }
+    } else if (!file.Open(path, cursor_.CompanionOpenMode())) {
       cursor_.NoteFileFault(file);
       return ecCannotOpenFile;
     }
@@ -257,7 +264,8 @@ TEngineCode TPdxBlobWriter::Store(const std::uint8_t* old, const std::uint8_t*& 
       std::memcpy(slot, given->second.record + field->FieldOffset, field->GetSize());
       if (value.size() > leader) {
         std::vector<std::uint8_t> bytes(value.begin(), value.end());
-        if (IsMemoFieldType(field->GetFieldType())) cursor_.ToFileCharset(bytes.data(), bytes.size());
+        if (IsMemoFieldType(field->GetFieldType()))
+          cursor_.ToFileCharset(bytes.data(), bytes.size());
         TPdxBlobSpace* space = nullptr;
         std::uint32_t locator = 0;
         TEngineCode code = Space(space);
@@ -285,6 +293,10 @@ TEngineCode TPdxBlobWriter::Store(const std::uint8_t* old, const std::uint8_t*& 
   }
   if (copied) image = image_.data();
   return ecOk;
+}
+
+void TPdxBlobWriter::Forget() {
+  if (space_) space_->Forget();
 }
 
 void TPdxBlobWriter::Finish(bool written) {

@@ -24,6 +24,7 @@
 #include "engine/DsTypes.h"
 
 class TDsCustomField;
+class TDsFile;
 class TPdxBlobSpace;
 class TPdxHandle;
 struct TPdxTableDef;
@@ -31,9 +32,11 @@ struct TPdxTableDef;
 // Whether a definition has a field that keeps its value in the blob file.
 bool PdxHasBlobFields(const TPdxTableDef& def);
 
-// Creates (or empties) the blob file at `path` with its header block alone. ecCannotCreateFile when
-// it cannot be created, ecCannotWriteFile when the header cannot be written.
-TEngineCode PdxCreateBlobFile(const std::string& path);
+// Creates (or empties) the blob file at `path` with its header block alone, into `file` (left
+// open, held exclusively); a file attached to a journal does so inside its open operation.
+// ecCannotCreateFile when it cannot be created, ecCannotWriteFile when it cannot be emptied or
+// its header written.
+TEngineCode PdxCreateBlobFile(TDsFile& file, const std::string& path);
 
 class TPdxBlobWriter {
  public:
@@ -65,6 +68,8 @@ class TPdxBlobWriter {
   // After `old` was deleted: its values are freed.
   void Release(const std::uint8_t* old);
   bool HasBlobFields() const { return !fields_.empty(); }
+  // After an operation was rolled back: the blob file's space is read afresh.
+  void Forget();
 
  private:
   struct TGiven {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/DsByteCoding.h"
@@ -60,7 +61,8 @@ std::vector<std::string> PdxSecondaryIndexFiles(const std::string& tablePath) {
   if (folder.empty()) folder = ".";
   std::vector<std::string> found;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::filesystem::path& p = it->path();
     const std::string ext = ToCase(p.extension().string(), true);
     if (ToCase(p.stem().string(), true) != stem || ext.size() != 4) continue;
@@ -81,6 +83,10 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
   SetCodePage(openDescriptor ? openDescriptor[kOpenDescriptorCodePage]
                              : static_cast<std::uint8_t>(ascii_ANSI));
   Header = std::make_unique<TPdxHeader>(this, &FileHandle);
+  Journal.Track(TDsJournal::kBlobFile, PdxCompanionPath(FileName, ".mb"));
+  Journal.Track(TDsJournal::kIndexFile, PdxCompanionPath(FileName, ".px"));
+  // Creating replaces the table's three files as one operation, its index included.
+  std::optional<TWriteScope> creation;
   if (!IsCreating()) {
     OpenResult = Header->Open();
     if (OpenResult == ecOk) {
@@ -91,14 +97,21 @@ TPdxHandle::TPdxHandle(const std::string& fileName, bool readOnly, bool exclusiv
     OpenResult = ecInvalidParameter;
   } else {
     OpenResult = CheckTableDef(*newTable);
+    if (OpenResult == ecOk) OpenResult = creation.emplace(*this).Begun();
     if (OpenResult == ecOk) OpenResult = CreateTable(*newTable);
   }
   if (OpenResult == ecOk) {
     if (IsCreating()) AllocCache(PdxHeader()->BlockCapacity());
     BlobReader = std::make_unique<TPdxBlobHandle>(this);
+    BlobReader->MbFileHandle.Attach(&Journal, TDsJournal::kBlobFile);
     BlobWriter = std::make_unique<TPdxBlobWriter>(*this);
     OpenCompanions();
     if (IsCreating() && PdxHeader()->IsKeyed()) OpenResult = CreateIndex();
+  }
+  if (creation) {
+    OpenResult = creation->Finish(OpenResult);
+    // Made and written while held exclusively; from now on shared when the caller asked so.
+    if (OpenResult == ecOk && !Exclusive && !FileHandle.ShareLock()) OpenResult = ecCannotOpenFile;
   }
   GoBeforeFirst();
 }
@@ -119,9 +132,12 @@ std::uint32_t TPdxHandle::CompanionOpenMode() const {
 }
 
 void TPdxHandle::OpenCompanions() {
+  PxFileHandle.Attach(&Journal, TDsJournal::kIndexFile);
   PxFileHandle.Open(PdxCompanionPath(FileName, ".px"), CompanionOpenMode());
 }
 
+// The old files' bytes go to the journal as they are cut or removed, so an interruption gives
+// back the old table whole.
 TEngineCode TPdxHandle::CreateTable(const TPdxTableDef& def) {
   TPdxHeader* h = PdxHeader();
   h->Image.fill(0);
@@ -138,9 +154,35 @@ TEngineCode TPdxHandle::CreateTable(const TPdxTableDef& def) {
   h->ComputeFieldOffsets();
   h->PrepareNewHeader();
   if (def.KeyFields > 0) h->MakeKeyed(def.KeyFields);
+  if (!FileHandle.Truncate(0)) return ecCannotWriteFile;
   if (TEngineCode code = h->WriteAll()) return code;
-  if (!PdxHasBlobFields(def)) return ecOk;
-  return PdxCreateBlobFile(PdxCompanionPath(FileName, ".mb"));
+  // A keyed table makes its index anew once its companions are open (CreateIndex).
+  if (!Journal.RemoveFile(TDsJournal::kIndexFile)) return ecCannotWriteFile;
+  if (!PdxHasBlobFields(def))
+    return Journal.RemoveFile(TDsJournal::kBlobFile) ? TEngineCode{ecOk}
+                                                     : TEngineCode{ecCannotWriteFile};
+  TDsFile blobFile;
+  blobFile.Attach(&Journal, TDsJournal::kBlobFile);
+  return PdxCreateBlobFile(blobFile, PdxCompanionPath(FileName, ".mb"));
+}
+
+static_assert(sizeof(TPdxHeader::Image) == sizeof(std::array<std::uint8_t, 120>));
+
+void TPdxHandle::RememberState() {
+  HeaderBefore = PdxHeader()->Image;
+}
+
+void TPdxHandle::RestoreState() {
+  PdxHeader()->Image = HeaderBefore;
+  ForgetBlock();
+  if (BlobWriter) BlobWriter->Forget();
+  // A keyed table's blocks and index are read again before the next write.
+  WriteCheck = -1;
+  IndexDirty = false;
+}
+
+TEngineCode TPdxHandle::WriteChangedHeader() {
+  return PdxHeader()->Image != HeaderBefore ? PdxHeader()->WriteHeader() : TEngineCode{ecOk};
 }
 
 // A new keyed table gets its index anew, in place of any ".px" left beside it.
@@ -605,7 +647,7 @@ TEngineCode TPdxHandle::DoAppendRecord(const std::uint8_t* image, bool writeHead
   if (keyed)
     if (TEngineCode code = KeyTaken(image)) return code;
   if (TEngineCode code = BlobWriter->Store(nullptr, image)) return code;
-  const TEngineCode code = keyed ? KeyedAppend(image, writeHeader) : AppendImage(image, writeHeader);
+  const TEngineCode code = keyed ? KeyedAppend(image, writeHeader) : AppendImage(image);
   BlobWriter->Finish(code == ecOk);
   return code;
 }
@@ -646,7 +688,7 @@ TEngineCode TPdxHandle::DoDeleteCurrent(bool writeHeader) {
 }
 
 // The record after the last one, into the last block, the first free block or a new block.
-TEngineCode TPdxHandle::AppendImage(const std::uint8_t* image, bool writeHeader) {
+TEngineCode TPdxHandle::AppendImage(const std::uint8_t* image) {
   TPdxHeader* h = PdxHeader();
   const auto size = static_cast<std::size_t>(RecordSize());
   const std::int32_t last = h->LastBlock();
@@ -682,12 +724,11 @@ TEngineCode TPdxHandle::AppendImage(const std::uint8_t* image, bool writeHeader)
     ++CacheCount;
     CacheFirst = Current - CacheCount + 1;
   }
-  const TEngineCode headerCode = writeHeader ? h->WriteHeader() : TEngineCode{ecOk};
   if (!intoCache) {
     WalkDirection = 0;
     code = LoadBlock(h->LastBlock(), false);
   }
-  return headerCode != ecOk ? headerCode : code;
+  return code;
 }
 
 TEngineCode TPdxHandle::WriteStatus(std::uint8_t status) {
@@ -717,7 +758,6 @@ TEngineCode TPdxHandle::FreeCurrentBlock() {
   if (h->LastBlock() == block) h->SetLastBlock(static_cast<std::uint16_t>(PrevBlock));
   if (h->UsedBlocks() > 0) h->SetUsedBlocks(static_cast<std::uint16_t>(h->UsedBlocks() - 1));
   h->SetFreeBlock(static_cast<std::uint16_t>(block));
-  if (TEngineCode code = h->WriteHeader()) return code;
   if (TEngineCode code = WriteBlockField(oldFree, kPrevField, block)) return code;
   if (TEngineCode code = WriteBlockField(PrevBlock, kNextField, NextBlock)) return code;
   return WriteBlockField(NextBlock, kPrevField, PrevBlock);

@@ -4,6 +4,7 @@
 // (ecInvalidBlock "Invalid block") instead of running forever or reading outside the file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,8 +97,8 @@ class TPdxHandle : public TDsCustomHandle {
  protected:
   // Adds the record after the last one, into the last block, the first free block or a new
   // block; on a keyed table, into its place in key order (KeyedAppend). The header changes in
-  // memory; without writeHeader the caller writes it (and the index, WriteIndex), since until
-  // then the file's header does not reach the new record or block.
+  // memory and reaches the file when the operation commits; the index is rewritten with each
+  // write (WriteIndex).
   TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader) override;
   // Writes, appends and deletes store the blob values given for the record and free those it
   // no longer holds (TPdxBlobWriter). On a keyed table a changed key moves the record to its
@@ -105,9 +106,13 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode DoWriteCurrent(const std::uint8_t* image) override;
   TEngineCode DoDeleteCurrent(bool writeHeader) override;
   TEngineCode SeekCurrent() override;
+  void RememberState() override;
+  void RestoreState() override;
+  TEngineCode WriteChangedHeader() override;
   TEngineCode ReadFirstImage(std::uint8_t* image) override;
 
  private:
+  // Writes the new table's header and replaces its companions, inside the creating operation.
   TEngineCode CreateTable(const TPdxTableDef& def);
   void OpenCompanions();
   TEngineCode CreateIndex();
@@ -142,7 +147,7 @@ class TPdxHandle : public TDsCustomHandle {
   TEngineCode WriteBlockHeader(std::int32_t block, std::int32_t next, std::int32_t prev,
                                std::int32_t records);
   TEngineCode WriteAt(std::int64_t offset, const void* data, std::size_t size);
-  TEngineCode AppendImage(const std::uint8_t* image, bool writeHeader);
+  TEngineCode AppendImage(const std::uint8_t* image);
   TEngineCode AppendBlock(const std::uint8_t* image);
   TEngineCode TakeFreeBlock(const std::uint8_t* image);
   TEngineCode FreeCurrentBlock();
@@ -155,8 +160,7 @@ class TPdxHandle : public TDsCustomHandle {
   // records read into `records` (with room for one more), the position and whether a record
   // there has that key.
   TEngineCode FindKeyPlace(const std::uint8_t* image, std::size_t& entry,
-                           std::vector<std::uint8_t>& records, std::int32_t& position,
-                           bool& found);
+                           std::vector<std::uint8_t>& records, std::int32_t& position, bool& found);
   // 62 when a record holds the key of `image`; KeyChangeAllowed also lets the current
   // record's own key be.
   TEngineCode KeyTaken(const std::uint8_t* image);
@@ -185,6 +189,8 @@ class TPdxHandle : public TDsCustomHandle {
   void NewWalk();
 
   bool BlockLoaded = false;  // the cache holds CurrentBlock
+  // The header as it was when the open operation began.
+  std::array<std::uint8_t, 120> HeaderBefore{};
   static constexpr std::size_t kReadAhead = 64 * 1024;
   std::vector<std::uint8_t> Window;  // file bytes from WindowStart, for ReadAt
   std::int64_t WindowStart = 0;

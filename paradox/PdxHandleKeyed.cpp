@@ -55,12 +55,11 @@ TEngineCode TPdxHandle::CheckPrimaryIndex() {
   for (int i = 0; i < h->KeyFields(); ++i) {
     auto* field = static_cast<TPdxField*>(h->FieldByIndex(i));
     descriptors.push_back(field->TypeByte);
-    descriptors.push_back(static_cast<std::uint8_t>(
-        field->TypeByte == pxfBCD ? field->GetPlaces() : field->GetSize()));
+    descriptors.push_back(static_cast<std::uint8_t>(field->TypeByte == pxfBCD ? field->GetPlaces()
+                                                                              : field->GetSize()));
   }
-  IndexFile->Header =
-      PdxNewIndexHeader(h->Image.data(), descriptors.data(), h->KeyFields(), Key->Size(),
-                        BaseName(PdxCompanionPath(FileName, ".px")));
+  IndexFile->Header = PdxNewIndexHeader(h->Image.data(), descriptors.data(), h->KeyFields(),
+                                        Key->Size(), BaseName(PdxCompanionPath(FileName, ".px")));
   return ecOk;
 }
 
@@ -147,8 +146,10 @@ TEngineCode TPdxHandle::FindKeyPlace(const std::uint8_t* image, std::size_t& ent
   std::int32_t lo = 0, hi = e.Count;
   while (lo < hi) {
     const std::int32_t mid = (lo + hi) / 2;
-    if (Key->Compare(records.data() + mid * size, image) < 0) lo = mid + 1;
-    else hi = mid;
+    if (Key->Compare(records.data() + mid * size, image) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   position = lo;
   found = lo < e.Count && Key->Compare(records.data() + lo * size, image) == 0;
@@ -275,9 +276,10 @@ TEngineCode TPdxHandle::KeyedAppend(const std::uint8_t* image, bool writeHeader)
   return finished != ecOk ? finished : stood;
 }
 
+// The header reaches the file when the operation commits; the index is rewritten now, inside
+// the operation.
 TEngineCode TPdxHandle::FinishKeyedWrite(bool writeHeader) {
   if (!writeHeader) return ecOk;
-  if (TEngineCode code = PdxHeader()->WriteHeader()) return code;
   return WriteIndex();
 }
 

@@ -253,15 +253,15 @@ TEST_F(BlobWriteTest, BlobFileComesWithTheTable) {
   const Case cases[] = {{"blob fields", BlobTable(), true}, {"no blob fields", plain, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // A blob file left by an earlier table of that name.
+    // A blob file left by an earlier table of that name: the new table replaces it, or, having
+    // no blob fields, removes it.
     testsupport::WriteFileBytes(mbPath_, Bytes(3 * 4096, 0x5A));
     Create(c.def);
-    const Bytes mb = ReadFileBytes(mbPath_);
+    ASSERT_EQ(std::filesystem::exists(mbPath_), c.hasBlobFile);
     if (c.hasBlobFile) {
+      const Bytes mb = ReadFileBytes(mbPath_);
       ASSERT_EQ(mb.size(), 4096u);
       EXPECT_EQ(mb[0], 0);
-    } else {
-      EXPECT_EQ(mb, Bytes(3 * 4096, 0x5A));  // not the table's: left alone
     }
   }
 }

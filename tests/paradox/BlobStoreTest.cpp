@@ -23,9 +23,9 @@ using Bytes = std::vector<std::uint8_t>;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 
-constexpr int kNote = 2;   // memo, slot 20: a leader of 10 bytes
-constexpr int kPic = 3;    // binary blob, slot 11: a leader of 1 byte
-constexpr int kName = 4;   // text
+constexpr int kNote = 2;  // memo, slot 20: a leader of 10 bytes
+constexpr int kPic = 3;   // binary blob, slot 11: a leader of 1 byte
+constexpr int kName = 4;  // text
 
 struct CursorCloser {
   void operator()(TPdxHandle* cursor) const { PdxCloseTable(cursor); }
@@ -42,8 +42,8 @@ class BlobStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TPdxTableDef def;
-    def.Fields = {{"Id", ftAutoInc, 0}, {"Note", ftMemo, 20}, {"Pic", ftBlob, 11},
-                  {"Name", ftString, 10}};
+    def.Fields = {
+        {"Id", ftAutoInc, 0}, {"Note", ftMemo, 20}, {"Pic", ftBlob, 11}, {"Name", ftString, 10}};
     std::uint8_t parameters[kOpenDescriptorSize] = {1};
     parameters[kOpenDescriptorCodePage] = ascii_ANSI;
     TPdxHandle* made = nullptr;
@@ -112,13 +112,14 @@ TEST_F(BlobStoreTest, ShortValuesShareBlocks) {
   {
     Cursor cursor = Open();
     Bytes record = Record(cursor.get());
+    ASSERT_EQ(PdxBeginWrite(cursor.get()), ecOk);
     for (int i = 0; i < kCount; ++i) {
       const std::string pic = "pic" + std::to_string(1000000 + i).substr(1);  // 9 bytes
       PdxInitRecord(cursor.get(), record.data());
       ASSERT_EQ(PdxSetBlob(cursor.get(), record.data(), kPic, pic.data(), 9), ecOk);
       ASSERT_EQ(cursor->AppendRecord(record.data(), false), ecOk);
     }
-    ASSERT_EQ(cursor->Header->WriteHeader(), ecOk);
+    ASSERT_EQ(PdxCommitWrite(cursor.get()), ecOk);
   }
   EXPECT_LE(MbSize(), static_cast<std::uintmax_t>((kCount / 64 + 2) * 4096));
   Cursor cursor = Open(true);
@@ -146,7 +147,8 @@ TEST_F(BlobStoreTest, FreedSpaceIsTakenAgain) {
     SetUp();  // a fresh table
     {
       Cursor cursor = Open();
-      for (int i = 0; i < 3; ++i) ASSERT_EQ(Append(cursor.get(), Text(c.lengths[0], 'a' + i)), ecOk);
+      for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Append(cursor.get(), Text(c.lengths[0], 'a' + i)), ecOk);
     }
     std::uintmax_t size = 0;
     for (int round = 0; round < 4; ++round) {
@@ -175,7 +177,8 @@ TEST_F(BlobStoreTest, FreedSpaceIsTakenAgain) {
     {
       Cursor cursor = Open();
       while (PdxGotoRecord(cursor.get(), 1) == ecOk) ASSERT_EQ(PdxDeleteRecord(cursor.get()), ecOk);
-      for (const std::size_t length : again) ASSERT_EQ(Append(cursor.get(), Text(length, 'z')), ecOk);
+      for (const std::size_t length : again)
+        ASSERT_EQ(Append(cursor.get(), Text(length, 'z')), ecOk);
     }
     EXPECT_EQ(MbSize(), size);
     EXPECT_EQ(Notes(), (std::vector<std::string>{Text(again[0], 'z'), Text(again[1], 'z'),
@@ -308,8 +311,8 @@ TEST_F(BlobStoreTest, WritesThatWouldLoseValuesAreRefused) {
   struct Case {
     const char* what;
     bool removeBlobFile;
-    std::size_t storedLength;      // the stored record's note
-    std::uint8_t blockType;        // put over the first value's block, when not 0
+    std::size_t storedLength;  // the stored record's note
+    std::uint8_t blockType;    // put over the first value's block, when not 0
     TEngineCode expected;
   };
   const Case cases[] = {

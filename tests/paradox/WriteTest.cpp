@@ -317,20 +317,41 @@ TEST_F(WriteTest, AppendLeavesTheCursorOnTheNewRecord) {
   EXPECT_EQ(Reopened(), expected);
 }
 
-TEST_F(WriteTest, AppendWithoutTheHeaderLeavesItsWritingToTheCaller) {
+TEST_F(WriteTest, HeaderReachesTheFileOnceWhenTheOperationCommits) {
   auto cursor = Make(IdTable({{1, 2, 3, 4}}));
   ASSERT_TRUE(cursor);
   const HeaderFields before = HeaderOf(File());
+  ASSERT_EQ(PdxBeginWrite(cursor.get()), ecOk);
   for (int id : {5, 6}) {  // into the last block, then into a new one
     Bytes record = IdRecord(id);
-    ASSERT_EQ(cursor->AppendRecord(record.data(), false), ecOk);
+    ASSERT_EQ(PdxAppendRecord(cursor.get(), record.data()), ecOk);
   }
   EXPECT_EQ(HeaderOf(File()), before);
   EXPECT_EQ(ScanIds(cursor.get()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 
-  ASSERT_EQ(cursor->Header->WriteHeader(), ecOk);
+  ASSERT_EQ(PdxCommitWrite(cursor.get()), ecOk);
   EXPECT_EQ(HeaderOf(File()), (HeaderFields{6, 2, 2, 1, 2, 0}));
   EXPECT_EQ(Reopened(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(WriteTest, RolledBackOperationLeavesFileAndCursorAsBefore) {
+  auto cursor = Make(IdTable({{1, 2, 3, 4}}));
+  ASSERT_TRUE(cursor);
+  const Bytes before = File();
+  ASSERT_EQ(PdxBeginWrite(cursor.get()), ecOk);
+  for (int id : {5, 6}) {
+    Bytes record = IdRecord(id);
+    ASSERT_EQ(PdxAppendRecord(cursor.get(), record.data()), ecOk);
+  }
+  ASSERT_EQ(PdxGotoRecord(cursor.get(), 1), ecOk);
+  ASSERT_EQ(PdxDeleteRecord(cursor.get()), ecOk);
+  ASSERT_EQ(PdxRollbackWrite(cursor.get()), ecOk);
+  EXPECT_EQ(File(), before);
+  EXPECT_EQ(ScanIds(cursor.get()), (std::vector<int>{1, 2, 3, 4}));
+  // The cursor writes on from the table as it was.
+  Bytes record = IdRecord(7);
+  ASSERT_EQ(PdxAppendRecord(cursor.get(), record.data()), ecOk);
+  EXPECT_EQ(Reopened(), (std::vector<int>{1, 2, 3, 4, 7}));
 }
 
 TEST_F(WriteTest, ReadOnlyCursorRefusesEveryWriteAndLeavesTheFile) {

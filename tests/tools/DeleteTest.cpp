@@ -110,14 +110,18 @@ TEST_F(DeleteTable, InvalidFilterDeletesNothing) {
   EXPECT_EQ(testsupport::ReadFileBytes(path_), before);
 }
 
-TEST_F(DeleteTable, FaultPartWayShowsHowManyWereDeleted) {
+TEST_F(DeleteTable, FaultPartWayDeletesNothing) {
   MakeTable();
-  // The walk runs from the last record back; record 25 divides by zero.
+  const auto before = testsupport::ReadFileBytes(path_);
+  // The walk runs from the last record back, deleting five records before record 25 divides
+  // by zero; the deletion is one operation, so they come back.
   auto r = Pdxtool({"delete", "--filter", "1/(Id-25)>0", path_});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "5\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "pdxtool: " + path_ + ": Floating point division by zero\n");
-  EXPECT_EQ(Ids(), Range(1, 25));
+  EXPECT_EQ(testsupport::ReadFileBytes(path_), before);
+  EXPECT_FALSE(std::filesystem::exists(path_ + "-journal"));
+  EXPECT_EQ(Ids(), Range(1, kRecords));
 }
 
 }  // namespace

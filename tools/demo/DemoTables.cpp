@@ -40,6 +40,8 @@ class TTableWriter {
     parameters[kOpenDescriptorCodePage] = ascii_ANSI;
     code_ = PdxOpenTable(path.string(), false, false, parameters, cursor_, &def);
     if (code_ == ecOk) record_.resize(static_cast<std::size_t>(cursor_->GetRecordSize()));
+    // The whole table is written as one operation, committed by Close.
+    if (code_ == ecOk) code_ = PdxBeginWrite(cursor_);
   }
   ~TTableWriter() {
     if (cursor_) PdxCloseTable(cursor_);
@@ -57,6 +59,7 @@ class TTableWriter {
   }
 
   bool Close(std::string& error) {
+    if (code_ == ecOk && cursor_) code_ = PdxCommitWrite(cursor_);
     if (code_ == ecOk && cursor_) code_ = PdxCloseTable(cursor_);
     if (code_ == ecOk) return true;
     error = name_.string() + ": " + EngineMessage(code_);

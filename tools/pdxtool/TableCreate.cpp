@@ -15,24 +15,15 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-void RemoveIfPresent(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 }  // namespace
 
 std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage,
                                        const TPdxTableDef& def, bool force,
                                        TFileFault& fault) {
   if (TEngineCode rc = CheckTableDef(def)) return EngineMessage(rc);
-  const bool existed = Exists(path);
-  if (existed && !force) return "the file exists; --force replaces it";
-  if (existed) {
-    RemoveIfPresent(PdxCompanionPath(path, ".px"));
-    RemoveIfPresent(PdxCompanionPath(path, ".mb"));
-  }
-
+  if (Exists(path) && !force) return "the file exists; --force replaces it";
+  // The engine touches nothing until it holds the table exclusively, then replaces its three
+  // files as one operation: an interruption or a failure leaves the old table whole.
   std::array<std::uint8_t, kOpenDescriptorSize> parameters{};
   parameters[0] = 1;  // create
   parameters[kOpenDescriptorCodePage] = codePage;
@@ -45,7 +36,5 @@ std::optional<std::string> CreateTable(const std::string& path, CP_TYPE codePage
     if (rc == ecOk) rc = closed;
   }
   if (rc == ecOk) return std::nullopt;
-  // A file that opened but did not take its header whole is no table.
-  if (rc != ecCannotOpenFile) RemoveIfPresent(path);
   return EngineMessage(rc);
 }

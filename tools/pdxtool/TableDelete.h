@@ -9,7 +9,8 @@
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/RecordFilter.h"
 
-// Answers 0 or the engine code that stopped the deletion; `count` is how many were deleted,
-// also when a later one failed.
+// Deletes them as one operation: every one or, after a failure (a code, or the filter's
+// exception), none. Answers 0 or the engine code that stopped it; `count` is how many were
+// deleted.
 TEngineCode DeleteRecords(const std::string& path, CP_TYPE codePage, const TRecordFilter& filter,
                           std::int64_t& count, TFileFault& fault);

@@ -68,7 +68,7 @@ class TImporter {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const auto type = BaseFieldType(fields[i]->GetFieldType());
       if (!IsBlobFieldType(type) || blobs_[i].empty()) continue;
-      // The value goes into the blob file with the record, and not at all when the append fails.
+      // The value goes into the blob file with the record, inside the import's operation.
       const auto length = static_cast<std::uint32_t>(blobs_[i].size());
       if (TEngineCode rc = PdxSetBlob(cursor_, record_.data(), static_cast<int>(i) + 1,
                                       blobs_[i].data(), length)) {
@@ -77,6 +77,7 @@ class TImporter {
     }
     header_->SetAutoIncValue(static_cast<std::uint32_t>(lastAutoInc));
     if (TEngineCode rc = cursor_->AppendRecord(record_.data(), true)) {
+      writeFailed_ = true;
       return LineProblem(EngineMessage(rc));
     }
     return std::nullopt;
@@ -97,6 +98,9 @@ class TImporter {
     field.GetData(record_.data(), &id, blank);
     return id;
   }
+
+  // Whether the last problem was the engine's failure to write, which dooms the operation.
+  bool WriteFailed() const { return writeFailed_; }
 
  private:
   TProblem LineProblem(const std::string& text) const {
@@ -149,6 +153,7 @@ class TImporter {
   std::vector<std::string> lastNames_;
   std::vector<int> columns_;  // field index of each of lastNames_, -1 for none
   long line_ = 0;
+  bool writeFailed_ = false;
 };
 
 }  // namespace
@@ -162,14 +167,26 @@ std::optional<std::string> ImportRecords(const std::string& path, TTableText& te
   TDsCustomField* idField = ids ? importer.AutoIncField() : nullptr;
   if (ids && !idField) return "the table has no autoincrement field whose values to print";
   TProgress progress("pdxtool: " + path + ": ", "records imported");
+  // One operation, the header written once at its end. A record refused for its content is
+  // refused before anything of it is written, and the records before it are kept; a failure to
+  // write rolls the whole import back.
+  TPdxHandle* cursor = table.Cursor();
+  if (TEngineCode rc = PdxBeginWrite(cursor)) return EngineMessage(rc);
   TInputRecord input;
   std::string problem;
   std::int64_t count = 0;
-  while (reader.Next(input, problem)) {
-    if (auto failure = importer.Append(input)) return failure;
+  std::optional<std::string> failure;
+  while (!failure && reader.Next(input, problem)) {
+    failure = importer.Append(input);
+    if (failure) break;
     if (idField) ids->Put(std::to_string(importer.AppendedId(*idField)) + "\n");
     progress.Update(++count);
   }
-  if (!problem.empty()) return problem;
-  return std::nullopt;
+  if (!failure && !problem.empty()) failure = problem;
+  if (failure && importer.WriteFailed()) {
+    PdxRollbackWrite(cursor);
+    return failure;
+  }
+  if (TEngineCode rc = PdxCommitWrite(cursor)) return EngineMessage(rc);
+  return failure;
 }

@@ -90,31 +90,43 @@ std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePa
     }
   }
 
-  // A record whose key changes moves to its new place, and the cursor with it; so on a keyed
-  // table whose key is set, the records are found first and then each by its old key.
-  const bool movesRecords =
-      cursor->PdxHeader()->IsKeyed() &&
-      std::any_of(targets.begin(), targets.end(), [&](const TTarget& t) {
-        return t.Field->FieldIndex < cursor->PdxHeader()->KeyFields();
-      });
-  std::vector<std::vector<std::uint8_t>> found;
-  TEngineCode rc;
-  while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
-    if (movesRecords) {
-      found.push_back(record);
-      continue;
+  // One operation: every record changed or, after a failure, none; a fault of the filter (an
+  // exception) closes the table with the operation open, which rolls it back.
+  if (TEngineCode rc = PdxBeginWrite(cursor)) return EngineMessage(rc);
+  std::int64_t changed = 0;
+  const std::optional<std::string> failure = [&]() -> std::optional<std::string> {
+    // A record whose key changes moves to its new place, and the cursor with it; so on a keyed
+    // table whose key is set, the records are found first and then each by its old key.
+    const bool movesRecords = cursor->PdxHeader()->IsKeyed() &&
+                              std::any_of(targets.begin(), targets.end(), [&](const TTarget& t) {
+                                return t.Field->FieldIndex < cursor->PdxHeader()->KeyFields();
+                              });
+    std::vector<std::vector<std::uint8_t>> found;
+    TEngineCode rc;
+    while ((rc = PdxGetNextRecord(cursor, record.data(), nullptr)) == ecOk) {
+      if (movesRecords) {
+        found.push_back(record);
+        continue;
+      }
+      if (auto problem = Apply(cursor, text, targets, record.data(), blob)) return problem;
+      if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
+      ++changed;
     }
-    if (auto problem = Apply(cursor, text, targets, record.data(), blob)) return problem;
-    if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
-    ++count;
+    if (rc != ecEndOfFile) return EngineMessage(rc);
+    for (std::vector<std::uint8_t>& old : found) {
+      if ((rc = cursor->GoToKey(old.data()))) return EngineMessage(rc);
+      if ((rc = PdxGetRecord(cursor, record.data(), nullptr))) return EngineMessage(rc);
+      if (auto problem = Apply(cursor, text, targets, record.data(), blob)) return problem;
+      if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
+      ++changed;
+    }
+    return std::nullopt;
+  }();
+  if (failure) {
+    PdxRollbackWrite(cursor);
+    return failure;
   }
-  if (rc != ecEndOfFile) return EngineMessage(rc);
-  for (std::vector<std::uint8_t>& old : found) {
-    if ((rc = cursor->GoToKey(old.data()))) return EngineMessage(rc);
-    if ((rc = PdxGetRecord(cursor, record.data(), nullptr))) return EngineMessage(rc);
-    if (auto problem = Apply(cursor, text, targets, record.data(), blob)) return problem;
-    if ((rc = PdxModifyRecord(cursor, record.data()))) return EngineMessage(rc);
-    ++count;
-  }
+  if (TEngineCode rc = PdxCommitWrite(cursor)) return EngineMessage(rc);
+  count = changed;
   return std::nullopt;
 }

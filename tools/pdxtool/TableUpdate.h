@@ -22,7 +22,8 @@ struct TAssignment {
 // Splits "FIELD=VALUE" at its first "="; none when there is no "=" or no FIELD.
 std::optional<TAssignment> ParseAssignment(const std::string& text);
 
-// Answers none, or the message to report; `count` is the number of records changed.
+// Changes them as one operation: every one or, after a failure, none. Answers none, or the
+// message to report; `count` is the number of records changed.
 // Texts are put in the table's character set by `text`.
 std::optional<std::string> UpdateRecords(const std::string& path, CP_TYPE codePage,
                                          TTableText& text, const TRecordFilter& filter,

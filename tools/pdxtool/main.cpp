@@ -255,17 +255,10 @@ TOutcome RunCommand(const TCommandLine& line, TOutput& out, TFileFault& fault,
       return FromCode(rc);
     }
     case TCommand::Delete: {
-      // Records deleted before a failure, or before a fault of the filter, are gone all the
-      // same: their number is shown.
+      // A failure, or a fault of the filter, deletes nothing: there is no count to show.
       std::int64_t count = 0;
-      TEngineCode rc = ecOk;
-      try {
-        rc = DeleteRecords(line.File, codePage, filter, count, fault);
-      } catch (const Exception&) {
-        if (count > 0) out.Put(std::to_string(count) + "\n");
-        throw;
-      }
-      if (rc == ecOk || count > 0) out.Put(std::to_string(count) + "\n");
+      const TEngineCode rc = DeleteRecords(line.File, codePage, filter, count, fault);
+      if (rc == ecOk) out.Put(std::to_string(count) + "\n");
       return FromCode(rc);
     }
     case TCommand::Import:
