@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 #include <iostream>
 
@@ -71,8 +72,6 @@ bool InKioskMode() {
 void StartKioskMode() {
   if (KioskOptions().HideCursor) QApplication::setOverrideCursor(Qt::BlankCursor);
   if (!InKioskMode()) return;
-  // Every other scroll bar finger-wide too.
-  qApp->setStyleSheet(ScrollBarSheet(clModelsColor, clPanelColor, kFingerWidth));
   static TKioskGuard guard;
   qApp->installEventFilter(&guard);
   KeepScreenOn();
@@ -115,4 +114,8 @@ bool LoadOrLog(const std::function<void()>& load) {
     LogFault(e.what());
     return false;
   }
+}
+
+void FingerWide(QScrollBar* bar) {
+  if (InKioskMode()) bar->setStyleSheet(ScrollBarSheet(clModelsColor, clPanelColor, kFingerWidth));
 }

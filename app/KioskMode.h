@@ -8,6 +8,7 @@
 
 #include "app/KioskOptions.h"
 
+class QScrollBar;
 class QWidget;
 
 // The options of this run; set once, before the windows are made.
@@ -26,6 +27,10 @@ void ShowMainWindow(QWidget& window);
 // Runs `load`. In kiosk mode a failure is logged and answered false, so that the page goes on
 // without that piece; otherwise the failure leaves to the exception handler.
 bool LoadOrLog(const std::function<void()>& load);
+
+// In kiosk mode, makes the bar finger-wide (a style sheet of its own: one for the whole
+// application would repaint every box's background).
+void FingerWide(QScrollBar* bar);
 
 // One line on standard error: the local time and the message (which names its file first).
 void LogFault(const std::string& message);

@@ -3,6 +3,7 @@
 #include <QScroller>
 #include <QTextCursor>
 
+#include "app/KioskMode.h"
 #include "app/UiText.h"
 #include "app/rtf/RtfReader.h"
 
@@ -18,6 +19,7 @@ TRichEdit::TRichEdit(QWidget* parent, std::uint32_t color, bool verticalBar) : Q
   setPalette(p);
   document()->setDocumentMargin(1);
   QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+  FingerWide(verticalScrollBar());
 }
 
 void TRichEdit::LoadFromFile(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <QScroller>
 
 #include "app/KioskApplication.h"
+#include "app/KioskMode.h"
 #include "app/UiText.h"
 
 
@@ -179,6 +180,7 @@ TScrollBox::TScrollBox(QWidget* parent, std::uint32_t color) : QScrollArea(paren
   setWidget(content);
   // A finger dragged over the box scrolls it, with Qt's kinetic scrolling.
   QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+  FingerWide(verticalScrollBar());
 }
 
 bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {
