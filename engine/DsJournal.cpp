@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/DsConsts.h"
-#include "engine/DsDbUtils.h"
+#include "engine/DsByteCoding.h"
 #include "engine/DsFile.h"
 
 namespace {
