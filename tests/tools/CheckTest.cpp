@@ -76,6 +76,15 @@ const Damage kDamages[] = {
      "chain.db: record 60, field 'Note': refers to .mb offset"},
     {"BlobInFreedSpace", [](Bytes&, Bytes& mb) { mb[4096] = 4; },
      "chain.db: record 1, field 'Note': refers to .mb offset 4096, a freed block"},
+    // The memos are short enough to share blocks: every entry of the first one freed.
+    {"BlobInAFreedEntry",
+     [](Bytes&, Bytes& mb) {
+       for (int i = 0; i < 64; ++i) mb[4096 + 12 + 5 * i] = 0;
+     },
+     "chain.db: record 1, field 'Note': refers to .mb offset 4096, entry "},
+    {"BlobBlockOfTheWrongKind", [](Bytes&, Bytes& mb) { mb[4096] = 2; },
+     "chain.db: record 1, field 'Note': refers to .mb offset 4096 as a shared block, but the "
+     "block there is of type 2"},
 };
 
 class CheckDamage : public testing::TestWithParam<Damage> {};

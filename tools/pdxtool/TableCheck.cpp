@@ -22,7 +22,12 @@ namespace {
 
 constexpr int kBlockHeaderSize = 6;
 constexpr std::uint32_t kReferenceSize = 10;
+constexpr std::uint8_t kOwnBlobBlock = 2;
+constexpr std::uint8_t kSharedBlobBlock = 3;
 constexpr std::uint8_t kFreeBlobBlock = 4;
+constexpr std::uint32_t kOwnBlockIndex = 0xFF;
+constexpr int kEntryTable = 12;  // a shared block's entries, 5 bytes each, start here
+constexpr int kEntrySize = 5;
 
 class TChecker {
  public:
@@ -172,7 +177,7 @@ class TChecker {
     const std::uint8_t* reference = record + field.FieldOffset + field.GetSize() - kReferenceSize;
     const std::uint32_t size = GetLE32(reference + 4);
     if (size <= field.GetSize() - kReferenceSize) return;  // held in the record's leader
-    if (!BlobBlockIsLive(cursor, GetLE32(reference) & ~0xFFu, place)) return;
+    if (!BlobBlockIsLive(cursor, GetLE32(reference), place)) return;
     for (std::uint32_t offset = 0; offset < size;) {
       std::uint32_t got = 0;
       const std::uint32_t want =
@@ -188,22 +193,37 @@ class TChecker {
     }
   }
 
-  // The ".mb" block a reference names must lie inside the file and hold blobs, not be free.
-  bool BlobBlockIsLive(TPdxHandle* cursor, std::int64_t block, const std::string& place) {
+  // The ".mb" block a reference's locator names must lie inside the file and be of the kind the
+  // locator says: a block of its own (index 0xFF), or a shared block whose entry is in use.
+  bool BlobBlockIsLive(TPdxHandle* cursor, std::uint32_t locator, const std::string& place) {
     TDsFile& mb = cursor->BlobReader->MbFileHandle;
     const std::int64_t size = mb.IsOpen() ? mb.Size() : -1;
     if (size < 0) {
       Problem(place, "refers to the .mb file, which does not open");
       return false;
     }
+    const std::int64_t block = locator & ~0xFFu;
+    const std::uint32_t index = locator & 0xFFu;
+    const std::string at = "refers to .mb offset " + std::to_string(block);
     std::uint8_t type = 0;
     if (block == 0 || block >= size || !mb.Seek(block) || mb.Read(&type, 1) != 1) {
-      Problem(place, "refers to .mb offset " + std::to_string(block) + ", past the .mb's end (" +
-                         std::to_string(size) + " bytes)");
+      Problem(place, at + ", past the .mb's end (" + std::to_string(size) + " bytes)");
       return false;
     }
     if (type == kFreeBlobBlock) {
-      Problem(place, "refers to .mb offset " + std::to_string(block) + ", a freed block");
+      Problem(place, at + ", a freed block");
+      return false;
+    }
+    const bool shared = index != kOwnBlockIndex;
+    if (type != (shared ? kSharedBlobBlock : kOwnBlobBlock)) {
+      Problem(place, at + " as a " + (shared ? "shared block" : "block of its own") +
+                         ", but the block there is of type " + std::to_string(type));
+      return false;
+    }
+    std::uint8_t start = 0;
+    if (shared && (!mb.Seek(block + kEntryTable + kEntrySize * static_cast<std::int64_t>(index)) ||
+                   mb.Read(&start, 1) != 1 || start == 0)) {
+      Problem(place, at + ", entry " + std::to_string(index) + " of a shared block, which is free");
       return false;
     }
     return true;
