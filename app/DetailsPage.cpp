@@ -1,6 +1,8 @@
 // The game page: title, maker, the column of screenshots, the long description and the demo
 // clip's button; opened from a card's picture or details button, or from the purchase page's
 // btnDetails for the same game.
+#include <algorithm>
+
 #include "app/KioskMode.h"
 #include "app/RichEdit.h"
 #include "app/ScreenHelpers.h"
@@ -12,6 +14,8 @@
 
 namespace {
 
+// Screenshots a game page looks for at most.
+constexpr int kMaxScreenshots = 32;
 constexpr int kShotSize = 128, kShotStep = 138, kShotLeft = 10, kShotTop = 10;
 
 }  // namespace
@@ -64,6 +68,9 @@ void TfrmMain::ShowRolicButton(std::int32_t id) {
 }
 
 void TfrmMain::ShowScreenshots(std::int32_t id, int count) {
+  // PictureNum is the catalogue's word; the column shows no more than kMaxScreenshots, so a huge
+  // number costs no search for files that cannot be shown.
+  count = std::min(count, kMaxScreenshots);
   for (int n = 1; n <= count; ++n) {
     const std::string file = ScreenshotFile(AppPath, id, n);
     if (file.empty()) continue;

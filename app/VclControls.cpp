@@ -13,25 +13,6 @@
 #include "app/KioskMode.h"
 #include "app/UiText.h"
 
-
-namespace {
-
-// Runs a click's handler and reports what it raises here, at the handler's edge: an exception
-// must not unwind through Qt's event dispatch, which neither frees its event's data on the way
-// nor promises its state afterwards.
-template <typename Handler>
-void RunHandler(Handler&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    TKioskApplication::HandleException(e);
-  } catch (...) {
-    TKioskApplication::HandleException(std::runtime_error("Unknown error"));
-  }
-}
-
-}  // namespace
-
 namespace {
 
 QByteArray FormatOfExtension(const QString& path) {

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "app/KioskApplication.h"
 #include "catalogue/AppFiles.h"
 #include "catalogue/dmUnit.h"
 
@@ -60,7 +61,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     const QRect frame = frameGeometry();
     move(desk.center() - QPoint(frame.width() / 2, frame.height() / 2));
   }
-  FormShow();
+  RunHandler([this] { FormShow(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

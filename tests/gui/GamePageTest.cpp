@@ -109,6 +109,20 @@ TEST_F(KioskTest, ScreenshotsKeepTheirPlacesWhenNumbersAreMissing) {
   EXPECT_TRUE(frmMain->RolicImages.empty());
 }
 
+// A game page looks for at most 32 screenshots, however large the catalogue's number.
+TEST_F(KioskTest, AHugeScreenshotNumberShowsTheFirstThirtyTwoAtMost) {
+  TDemoCatalogue cat = GamesCatalogue();
+  cat.Games[0].PictureNum = 2000000000;
+  Make(cat);
+  for (const char* shot : {"rolics/1_1.jpg", "rolics/1_32.png", "rolics/1_33.png"})
+    WritePicture(shot, 20);
+  Create();
+  Show();
+  OpenCard(0);
+  EXPECT_EQ(ShotPlaces(), (std::vector<QRect>{{10, 10, 128, 128}, {10, 31 * 138 + 10, 128, 128}}));
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(KioskTest, LastExistingExtensionOfAScreenshotWins) {
   // Each picture's size tells which file was loaded.
   const std::map<std::string, int> sizes = {{".gif", 11}, {".jpg", 12}, {".png", 13},
