@@ -12,6 +12,7 @@
 #include "app/KioskMode.h"
 #include "app/KioskOptions.h"
 #include "app/KioskSession.h"
+#include "app/QtPlugins.h"
 #include "catalogue/AppFiles.h"
 
 namespace {
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
   if (Asks(argc, argv, "--check") && std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (const char* scale = ValueOf(argc, argv, "--scale")) setenv("QT_SCALE_FACTOR", scale, 1);
+  UseInstalledQtPluginsOnly();
   TKioskApplication app(argc, argv);
+  KeepInstalledQtPluginsOnly();
   std::vector<std::string> args;
   for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
   std::string error;
