@@ -85,6 +85,10 @@ void DocumentBuilder::OnWordInPicture(const ControlWord& w, const Token& t) {
 void DocumentBuilder::CommitFont() {
   if (!fontOpen_) return;
   fontOpen_ = false;
+  if (++fontsRead_ > kMaxFonts) {
+    fontName_.clear();
+    return;
+  }
   QString name;
   decoder_.Append(font_.codePage != 0 ? font_.codePage : documentCodePage_, fontName_, name);
   font_.name = name.trimmed();

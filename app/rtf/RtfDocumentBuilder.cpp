@@ -378,7 +378,7 @@ void DocumentBuilder::OnText(std::string_view text) {
       for (char b : text) {
         if (b == ';') {
           CommitFont();
-        } else if (fontOpen_) {
+        } else if (fontOpen_ && fontName_.size() < kMaxFontName) {
           fontName_.push_back(b);
         }
       }
@@ -386,7 +386,8 @@ void DocumentBuilder::OnText(std::string_view text) {
     case Destination::ColorTable:
       for (char b : text) {
         if (b != ';') continue;
-        colours_.push_back(colourGiven_ ? QColor(red_, green_, blue_) : QColor());
+        if (colours_.size() < kMaxColours)
+          colours_.push_back(colourGiven_ ? QColor(red_, green_, blue_) : QColor());
         colourGiven_ = false;
         red_ = green_ = blue_ = 0;
       }
@@ -403,7 +404,7 @@ void DocumentBuilder::OnByte(std::uint8_t b) {
   const Destination d = Top().destination;
   if (d == Destination::Normal) {
     if (!TakeFallback()) AppendByte(static_cast<char>(b));
-  } else if (d == Destination::FontTable && fontOpen_) {
+  } else if (d == Destination::FontTable && fontOpen_ && fontName_.size() < kMaxFontName) {
     fontName_.push_back(static_cast<char>(b));
   }
 }
@@ -453,9 +454,57 @@ void DocumentBuilder::DecodeBytes() {
 void DocumentBuilder::FlushText() {
   DecodeBytes();
   if (run_.isEmpty()) return;
+  BreakLongRuns();
   Place();
+  if (++runs_ > kMaxRuns) {
+    cursor_.insertBlock(BlockFormat(), CharFormat());
+    runs_ = 1;
+  }
   cursor_.insertText(run_, CharFormat());
   run_.clear();
+}
+
+namespace {
+
+// Where a line may break: spaces other than the no-break ones, hyphens and soft hyphens.
+bool BreaksLine(QChar c) {
+  switch (c.unicode()) {
+    case 0x00A0:
+    case 0x2007:
+    case 0x202F:
+      return false;
+    case u'-':
+    case 0x00AD:
+    case 0x200B:
+      return true;
+    default:
+      return c.isSpace();
+  }
+}
+
+}  // namespace
+
+void DocumentBuilder::BreakLongRuns() {
+  QString broken;
+  qsizetype copied = 0;
+  for (qsizetype i = 0; i < run_.size(); ++i) {
+    const QChar c = run_[i];
+    if (BreaksLine(c)) {
+      unbroken_ = 0;
+      continue;
+    }
+    // Never between the halves of a surrogate pair.
+    if (unbroken_ >= kMaxUnbroken && !c.isLowSurrogate()) {
+      broken.append(QStringView(run_).mid(copied, i - copied));
+      broken.append(QChar(0x200B));
+      copied = i;
+      unbroken_ = 0;
+    }
+    ++unbroken_;
+  }
+  if (copied == 0) return;
+  broken.append(QStringView(run_).mid(copied));
+  run_ = std::move(broken);
 }
 
 void DocumentBuilder::EndParagraph() {
@@ -467,11 +516,13 @@ void DocumentBuilder::EndParagraph() {
   cursor_.setBlockFormat(block);
   cursor_.setBlockCharFormat(chars);
   cursor_.insertBlock(block, chars);
+  runs_ = 0;
 }
 
 void DocumentBuilder::EndCell() {
   Top().para.inTable = true;  // \cell puts its paragraph in the table even without \intbl
   FlushText();
+  runs_ = 0;
   if (tables_.EnterCell()) {
     cursor_.setBlockFormat(BlockFormat());
     cursor_.setBlockCharFormat(CharFormat());
@@ -482,6 +533,7 @@ void DocumentBuilder::EndCell() {
 void DocumentBuilder::EndRow() {
   Top().para.inTable = true;
   FlushText();
+  runs_ = 0;
   if (!tables_.EndRow()) EndParagraph();
 }
 

@@ -33,6 +33,19 @@ class DocumentBuilder {
 
  private:
   static constexpr std::size_t kMaxDepth = 512;
+  // Fonts (declarations, counting a font declared again) and colours a file may declare; entries
+  // past these are ignored, so that a table of hundreds of thousands of entries costs no more
+  // than one of a few thousand.
+  static constexpr std::size_t kMaxFonts = 4096;
+  static constexpr std::size_t kMaxColours = 4096;
+  static constexpr std::size_t kMaxFontName = 256;  // bytes of a font's name kept
+  // Characters shown with no break opportunity between them, at most: a longer run gets a
+  // zero-width space after each such stretch, so that Qt's line breaking stays linear.
+  static constexpr int kMaxUnbroken = 1000;
+  // Runs of different formats in one paragraph, at most: Qt's layout of a paragraph takes time
+  // that grows with its runs times its lines, so past this the text goes on in a new paragraph
+  // of the same formats.
+  static constexpr int kMaxRuns = 256;
 
   void OpenGroup();
   void CloseGroup();
@@ -52,6 +65,7 @@ class DocumentBuilder {
   void AppendChar(char32_t c);
   void DecodeBytes();
   void FlushText();
+  void BreakLongRuns();
   void EndParagraph();
   void EndCell();
   void EndRow();
@@ -83,9 +97,12 @@ class DocumentBuilder {
   int bytesCodePage_ = 0;
   QString run_;
   int fallbackLeft_ = 0;
+  int unbroken_ = 0;  // characters written since the last break opportunity
+  int runs_ = 0;      // runs written into the paragraph being written
 
   // The font table entry and the colour being read.
   bool fontOpen_ = false;
+  std::size_t fontsRead_ = 0;
   FontEntry font_;
   std::string fontName_;
   int red_ = 0, green_ = 0, blue_ = 0;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextDocument>
+#include <string>
 #include <string_view>
 
 #include "app/rtf/RtfDocumentBuilder.h"
@@ -11,6 +12,11 @@ namespace {
 
 bool IsRtf(const QByteArray& data) {
   return data.startsWith("{\\rtf");
+}
+
+std::string TooLarge(qint64 size) {
+  return "File too large (" + std::to_string(size) + " bytes, at most " +
+         std::to_string(kMaxRtfSize) + ")";
 }
 
 void Build(QTextDocument& doc, const QByteArray& data) {
@@ -25,6 +31,7 @@ void Build(QTextDocument& doc, const QByteArray& data) {
 }  // namespace
 
 void LoadRtf(QTextDocument& doc, const QByteArray& data) {
+  if (data.size() > kMaxRtfSize) throw ERtfError(TooLarge(data.size()));
   if (!IsRtf(data)) throw ERtfError("Invalid RTF file");
   Build(doc, data);
 }
@@ -34,6 +41,8 @@ void LoadRtfFile(QTextDocument& doc, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw ERtfError(name + ": Cannot open file (" + file.errorString().toStdString() + ")");
+  // Asked before reading, so that a huge file is not read either.
+  if (file.size() > kMaxRtfSize) throw ERtfError(name + ": " + TooLarge(file.size()));
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw ERtfError(name + ": Cannot read file (" + file.errorString().toStdString() + ")");

@@ -17,10 +17,15 @@ class ERtfError : public std::runtime_error {
   explicit ERtfError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Rich text larger than this is not read: laying out more would hold the screen that shows it
+// for longer than a second.
+constexpr qint64 kMaxRtfSize = 1024 * 1024;
+
 // Replaces the document's content with the rich text in `data`. Data that does not start with
-// "{\rtf" raises ERtfError and leaves the document as it was.
+// "{\rtf", or is larger than kMaxRtfSize, raises ERtfError and leaves the document as it was.
 void LoadRtf(QTextDocument& doc, const QByteArray& data);
 
-// Replaces the document's content with the rich text file at `path`. A file that cannot be read
-// or is not rich text raises ERtfError and leaves the document as it was.
+// Replaces the document's content with the rich text file at `path`. A file that cannot be read,
+// is not rich text or is larger than kMaxRtfSize raises ERtfError and leaves the document as it
+// was.
 void LoadRtfFile(QTextDocument& doc, const QString& path);

@@ -188,9 +188,12 @@ TEST_F(KioskTest, BrokenScreenshotIsReportedAndTheShotsBeforeItStay) {
 TEST_F(KioskTest, UnreadableClipOrDescriptionIsReported) {
   struct TCase {
     const char* File;
-    const char* Bytes;
+    std::string Bytes;
   };
-  const TCase cases[] = {{"rolics/1.gif", "GIF89a broken"}, {"descript/1.rtf", "plain text"}};
+  // A description too large to lay out is refused as an unreadable one is.
+  const TCase cases[] = {{"rolics/1.gif", "GIF89a broken"},
+                         {"descript/1.rtf", "plain text"},
+                         {"descript/1.rtf", "{\\rtf1 " + std::string(3 << 20, 'a') + "}"}};
   for (const TCase& c : cases) {
     Make(GamesCatalogue());
     WriteRtf(Path("descript/2.rtf"), "Second game");
@@ -203,6 +206,9 @@ TEST_F(KioskTest, UnreadableClipOrDescriptionIsReported) {
     OpenCard(1);
     QTest::mouseClick(frmMain->GameDetailButtons[0], Qt::LeftButton);
     ASSERT_EQ(errors_.size(), 1u) << c.File;
+    if (c.Bytes.size() > 1000) {
+      EXPECT_NE(errors_[0].find("File too large"), std::string::npos) << errors_[0];
+    }
     EXPECT_EQ(frmMain->lbGameTitle->Caption(), QStringLiteral("Game 1")) << c.File;
     // Neither the other game's clip nor its description stays on this game's page.
     EXPECT_FALSE(frmMain->btnRolic->isVisible()) << c.File;

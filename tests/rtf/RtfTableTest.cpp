@@ -331,7 +331,7 @@ TEST(RtfTableBounds, HundredThousandCellsKeepTheirText) {
   for (const char* cell : {"x\\cell ", "\\intbl x\\cell\\row "}) {
     std::string rtf = "{\\rtf1\\trowd\\cellx100\\intbl ";
     for (int i = 0; i < 100000; ++i) rtf += cell;
-    const auto doc = Load(rtf + "}");
+    const auto doc = rtftest::Build(rtf + "}");
     EXPECT_EQ(doc->toPlainText().count(u'x'), 100000) << cell;
     std::size_t cells = 0;
     for (const QTextTable* t : Tables(*doc)) {

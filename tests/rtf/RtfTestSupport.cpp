@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTextCursor>
 
+#include "app/rtf/RtfDocumentBuilder.h"
 #include "app/rtf/RtfReader.h"
 
 namespace rtftest {
@@ -35,6 +36,12 @@ class QtEnvironment : public ::testing::Environment {
 std::unique_ptr<QTextDocument> Load(std::string_view rtf) {
   auto doc = std::make_unique<QTextDocument>();
   LoadRtf(*doc, QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+  return doc;
+}
+
+std::unique_ptr<QTextDocument> Build(std::string_view rtf) {
+  auto doc = std::make_unique<QTextDocument>();
+  rtf::DocumentBuilder(*doc).Build(rtf);
   return doc;
 }
 

@@ -17,6 +17,10 @@ namespace rtftest {
 // Loads `rtf` (its bytes exactly as written) into a fresh document.
 std::unique_ptr<QTextDocument> Load(std::string_view rtf);
 
+// Reads `rtf` into a fresh document past the reader's file size bound, for the bounds the
+// reading itself keeps.
+std::unique_ptr<QTextDocument> Build(std::string_view rtf);
+
 // The document's characters in UTF-8, blocks joined by '\n'.
 std::string Text(const QTextDocument& doc);
 
