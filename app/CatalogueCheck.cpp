@@ -17,9 +17,6 @@
 
 namespace {
 
-// More screenshots than this are not looked for: no page shows them.
-constexpr int kMaxShotsChecked = 1000;
-
 struct TFieldRule {
   const char* Name;
   TFieldType Type;
@@ -186,7 +183,7 @@ class TChecker {
       } else {
         CheckPicture(card);
       }
-      const int shots = std::min(game.at("PictureNum"), kMaxShotsChecked);
+      const int shots = std::min(game.at("PictureNum"), kMaxScreenshots);
       for (int n = 1; n <= shots; ++n)
         if (const std::string shot = ScreenshotFile(appPath_, id, n); !shot.empty())
           CheckPicture(shot);

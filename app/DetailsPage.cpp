@@ -14,8 +14,6 @@
 
 namespace {
 
-// Screenshots a game page looks for at most.
-constexpr int kMaxScreenshots = 32;
 constexpr int kShotSize = 128, kShotStep = 138, kShotLeft = 10, kShotTop = 10;
 
 }  // namespace

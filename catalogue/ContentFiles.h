@@ -12,6 +12,9 @@ std::string CardPictureFile(const std::string& appPath, std::int32_t id);
 std::string EmptyCardPictureFile(const std::string& appPath);
 // Screenshot n: the last of rolics/<id>_<n>.gif, .jpg, .png, .bmp that exists; "" when none.
 std::string ScreenshotFile(const std::string& appPath, std::int32_t id, int n);
+// The screenshots a game page looks for at most, whatever the game's PictureNum says: a huge
+// number would otherwise make the page look for billions of files.
+constexpr int kMaxScreenshots = 32;
 // The demo clip rolics/<id>.gif; "" when there is none.
 std::string ClipFile(const std::string& appPath, std::int32_t id);
 // The long description descript/<id>.rtf; "" when there is none.
