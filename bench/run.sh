@@ -42,6 +42,9 @@ build() {  # source folder, build folder
 }
 
 [ -n "$report" ] || build . build
+# A build folder per older commit: its sources are extracted afresh with the commit's times, so
+# objects built from another commit would look up to date and be linked in.
+[ -z "$before" ] || beforeBuild="$tmp/vantir-bench-before/build-$(git rev-parse --short "$before")"
 if [ -n "$before" ] && [ -z "$report" ]; then
   src="$tmp/vantir-bench-before/src"
   rm -rf "$src" && mkdir -p "$src"
@@ -49,7 +52,7 @@ if [ -n "$before" ] && [ -z "$report" ]; then
   rm -rf "$src/bench" && cp -r bench "$src/bench"
   grep -q 'add_subdirectory(bench)' "$src/CMakeLists.txt" ||
     sed -i 's|^  add_subdirectory(tests)$|&\n  add_subdirectory(bench)|' "$src/CMakeLists.txt"
-  build "$src" "$tmp/vantir-bench-before/build"
+  build "$src" "$beforeBuild"
 fi
 
 run() {  # build folder, benchmark program, output, filter
@@ -68,7 +71,7 @@ for program in bench_engine bench_kiosk; do
   [ -z "$report" ] || break
   run build "$program" "$results/after-$program.txt" "$filter"
   if [ -n "$before" ]; then
-    run "$tmp/vantir-bench-before/build" "$program" "$results/before-$program.txt" \
+    run "$beforeBuild" "$program" "$results/before-$program.txt" \
       "${beforeFilter:-$filter}"
   else
     : >"$results/before-$program.txt"
