@@ -2,7 +2,8 @@
 # Installs the Debian packages a job needs, when they are missing.
 #   deps.sh run    building and running the kiosk and pdxtool (the default)
 #   deps.sh test   that, plus what the tests build and compare against
-#   deps.sh look   that, plus a virtual display and screenshots (scripts/screenshot.sh)
+#   deps.sh look   that, plus a virtual display, screenshots (scripts/screenshot.sh) and clicks
+#                  timed from outside (bench/clicks.sh)
 #   deps.sh fuzz   building and running the fuzz targets (fuzz/run.sh): clang and libFuzzer
 # As root it runs apt-get; otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
@@ -13,7 +14,7 @@ run_packages=(
   fonts-dejavu-core fonts-liberation2
 )
 test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev sqlite3 libbenchmark-dev)
-look_packages=(xvfb xauth imagemagick xdotool)
+look_packages=(xvfb xauth imagemagick xdotool python3)
 fuzz_packages=(clang libclang-rt-14-dev python3)
 
 packages=("${run_packages[@]}")
