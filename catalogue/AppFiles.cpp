@@ -1,7 +1,10 @@
 #include "catalogue/AppFiles.h"
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -16,29 +19,56 @@ std::string& ExeNameSlot() {
   return name;
 }
 
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
-// The entry of `folder` named `name`: that exact name first, else the first one (in name order,
-// so the choice does not depend on the directory's order) that matches without regard to case.
+// A folder's entries by their names in lower case, each the least name (in name order, so the
+// choice does not depend on the directory's order) of those that match without regard to case.
+struct TListing {
+  fs::file_time_type Written;
+  std::unordered_map<std::string, std::string> ByLowerName;
+};
+
+TListing ReadListing(const fs::path& folder, fs::file_time_type written) {
+  TListing listing{written, {}};
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::string& least = listing.ByLowerName[LowerAscii(name)];
+    if (least.empty() || name < least) least = std::move(name);
+  }
+  return listing;
+}
+
+// The entry of `folder` named `name`: that exact name first, else the least one that matches
+// without regard to case. Each folder is listed once and again only when its modification time
+// changes, so that a card's missing picture does not cost a listing of a folder of thousands.
+// A listing made within two seconds of that time is not kept: an entry added in the same tick of
+// the file system's clock would leave the time as it was.
 std::string FindEntry(const fs::path& folder, const std::string& name) {
   std::error_code ec;
   if (fs::exists(folder / name, ec)) return name;
-  std::string found;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string candidate = it->path().filename().string();
-    if (SameIgnoringAsciiCase(candidate, name) && (found.empty() || candidate < found))
-      found = candidate;
+  const fs::file_time_type written = fs::last_write_time(folder, ec);
+  if (ec) return {};
+  static std::mutex guard;
+  static std::unordered_map<std::string, TListing> listings;
+  const std::lock_guard<std::mutex> lock(guard);
+  const auto kept = listings.find(folder.string());
+  TListing fresh;
+  const TListing* listing = nullptr;
+  if (kept != listings.end() && kept->second.Written == written) {
+    listing = &kept->second;
+  } else {
+    fresh = ReadListing(folder, written);
+    listing = &fresh;
+    if (fs::file_time_type::clock::now() - written > std::chrono::seconds(2))
+      listing = &(listings[folder.string()] = std::move(fresh));
   }
-  return found;
+  const auto found = listing->ByLowerName.find(LowerAscii(name));
+  return found == listing->ByLowerName.end() ? std::string() : found->second;
 }
 
 }  // namespace

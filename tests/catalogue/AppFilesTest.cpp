@@ -1,6 +1,7 @@
 // Content paths: the executable's folder, and files found whatever the case of their names.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -39,6 +40,29 @@ TEST(AppFiles, ContentFilesAreFoundWhateverTheCaseOnDisk) {
     const std::string expected = *c.Found ? base + c.Found : std::string();
     EXPECT_EQ(FindContentFile(base, base + c.Asked), expected) << c.Asked;
   }
+}
+
+// Folders are listed once and again when they change: a picture the operator adds or removes
+// while the kiosk runs is found, or no longer found, at the next look.
+TEST(AppFiles, ContentFilesFollowChangesOfTheirFolder) {
+  testsupport::TempDir dir;
+  const std::string base = dir.path().string() + "/";
+  const fs::path folder = dir.path() / "picturies";
+  fs::create_directories(folder);
+  std::ofstream(folder / "1.GIF") << "x";
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  // Written long ago, so that its listing is kept.
+  fs::last_write_time(folder, anHourAgo);
+  EXPECT_EQ(FindContentFile(base, base + "picturies/1.gif"), base + "picturies/1.GIF");
+  EXPECT_EQ(FindContentFile(base, base + "picturies/2.gif"), "");
+
+  std::ofstream(folder / "2.Gif") << "x";
+  EXPECT_EQ(FindContentFile(base, base + "picturies/2.gif"), base + "picturies/2.Gif");
+
+  fs::remove(folder / "1.GIF");
+  fs::last_write_time(folder, anHourAgo - std::chrono::minutes(1));
+  EXPECT_EQ(FindContentFile(base, base + "picturies/1.gif"), "");
+  EXPECT_EQ(FindContentFile(base, base + "picturies/2.gif"), base + "picturies/2.Gif");
 }
 
 }  // namespace
