@@ -143,6 +143,12 @@ void BM_MakerClick(benchmark::State& state, std::string size) {
   });
 }
 
+// "Изменить телефон": back to the makers, the game list without the phone.
+void BM_ChangePhone(benchmark::State& state, std::string size) {
+  Clicks(state, size, [] {}, [](int i) { ChoosePhone(kFirm, i % 2); },
+         [](int) { frmMain->lbTelChooseClick(frmMain->lbTelChoose); });
+}
+
 void BM_GamesTab(benchmark::State& state, std::string size) {
   Clicks(
       state, size,
@@ -180,6 +186,7 @@ int main(int argc, char** argv) {
       {"BM_GenreClickWithPhoneNoGames", BM_GenreClickWithPhoneNoGames},
       {"BM_ModelClick", BM_ModelClick},
       {"BM_MakerClick", BM_MakerClick},
+      {"BM_ChangePhone", BM_ChangePhone},
       {"BM_GamesTab", BM_GamesTab},
       {"BM_DetailClick", BM_DetailClick},
       {"BM_BuyClick", BM_BuyClick},
