@@ -39,7 +39,7 @@ std::uint8_t FieldTypeToPdxType(TFieldType type);
 // A BCD value's slot in a record: the sign-and-places byte and 16 bytes of packed digits.
 inline constexpr std::uint8_t kPdxBCDSlotSize = 17;
 
-class TPdxField : public TDsCustomField {
+class TPdxField final : public TDsCustomField {
  public:
   // From a 2-byte descriptor (type code, size). For BCD the size byte is the decimal places and
   // the slot is 17 bytes: the sign-and-places byte and 16 digit bytes, as Paradox writes it.

@@ -250,11 +250,23 @@ void TPdxHandle::ForgetBlock() {
 }
 
 bool TPdxHandle::ReadAt(std::int64_t offset, void* out, std::size_t size, std::int64_t& got) {
-  if (!ReadOnly) {
-    if (!FileHandle.Seek(offset)) return false;
-    got = FileHandle.Read(out, size);
-    return true;
-  }
+  const std::uint8_t* view = ReadView(offset, size, got);
+  if (!view) return false;
+  if (got > 0) std::memcpy(out, view, static_cast<std::size_t>(got));
+  return true;
+}
+
+const std::uint8_t* TPdxHandle::ReadView(std::int64_t offset, std::size_t size,
+                                         std::int64_t& got) {
+  if (ReadOnly || CheckingChain) return ReadWindow(offset, size, got);
+  if (!FileHandle.Seek(offset)) return nullptr;
+  if (Scratch.size() < size) Scratch.resize(size);
+  got = FileHandle.Read(Scratch.data(), size);
+  return Scratch.data();
+}
+
+const std::uint8_t* TPdxHandle::ReadWindow(std::int64_t offset, std::size_t size,
+                                           std::int64_t& got) {
   const std::int64_t end = WindowStart + static_cast<std::int64_t>(WindowLength);
   const bool windowAtEnd = WindowLength < WindowFill;
   const bool inside = offset >= WindowStart && (offset + static_cast<std::int64_t>(size) <= end ||
@@ -266,11 +278,11 @@ bool TPdxHandle::ReadAt(std::int64_t offset, void* out, std::size_t size, std::i
         size, sequential ? kReadAhead : static_cast<std::size_t>(PdxHeader()->BlockSize()));
     Window.resize(std::max(Window.size(), fill));
     WindowLength = 0;
-    if (!FileHandle.Seek(offset)) return false;
+    if (!FileHandle.Seek(offset)) return nullptr;
     const std::int64_t read = FileHandle.Read(Window.data(), fill);
     if (read < 0) {
       got = -1;
-      return true;
+      return Window.data();
     }
     WindowStart = offset;
     WindowLength = static_cast<std::size_t>(read);
@@ -278,8 +290,7 @@ bool TPdxHandle::ReadAt(std::int64_t offset, void* out, std::size_t size, std::i
   }
   const std::int64_t available = WindowStart + static_cast<std::int64_t>(WindowLength) - offset;
   got = std::min(static_cast<std::int64_t>(size), available);
-  std::memcpy(out, Window.data() + (offset - WindowStart), static_cast<std::size_t>(got));
-  return true;
+  return Window.data() + (offset - WindowStart);
 }
 
 TEngineCode TPdxHandle::ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader) {
@@ -304,6 +315,16 @@ void TPdxHandle::NewWalk() {
 }
 
 TEngineCode TPdxHandle::CheckChain() {
+  // One pass over the file in windows, not one read per block; a writable cursor drops the
+  // window after it, since its reads must see the file as it is.
+  CheckingChain = true;
+  const TEngineCode code = WalkChain();
+  CheckingChain = false;
+  if (!ReadOnly) WindowLength = 0;
+  return code;
+}
+
+TEngineCode TPdxHandle::WalkChain() {
   TPdxHeader* h = PdxHeader();
   std::vector<bool> seen(static_cast<std::size_t>(h->FileBlocks()) + 1);
   std::int64_t records = 0;
@@ -340,7 +361,6 @@ TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
     WalkDirection = direction;
     NewWalk();
   }
-  std::uint8_t blockHeader[kBlockHeaderSize];
   std::int32_t records = 0;
   TEngineCode code = ecOk;
   if (n < 1 || n > h->FileBlocks()) {
@@ -352,26 +372,30 @@ TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
     if (mark == WalkStamp) code = ecInvalidBlock;  // the walk has come round to this block
     mark = WalkStamp;
   }
-  if (code == ecOk) code = ReadBlockHeader(n, blockHeader);
-  if (code == ecOk) code = BlockRecords(blockHeader, records);
+  // The header and the records come in one read.
+  std::int64_t got = 0;
+  const std::uint8_t* block = nullptr;
   if (code == ecOk) {
-    std::int64_t got = 0;
-    if (!ReadAt(h->BlockOffset(n) + kBlockHeaderSize, Cache.data(), Cache.size(), got))
+    block = ReadView(h->BlockOffset(n), kBlockHeaderSize + Cache.size(), got);
+    if (!block)
       code = ecCannotSeekFile;
-    else if (got < 0)
+    else if (got < kBlockHeaderSize)
       code = ecCannotReadFile;
-    else if (got < static_cast<std::int64_t>(records) * RecordSize())
-      code = ecInvalidBlock;  // the file ends inside the records
   }
+  if (code == ecOk) code = BlockRecords(block, records);
+  const std::int64_t bytes = static_cast<std::int64_t>(records) * RecordSize();
+  if (code == ecOk && got - kBlockHeaderSize < bytes)
+    code = ecInvalidBlock;  // the file ends inside the records
   if (code != ecOk) {
     ForgetBlock();
     return code;
   }
+  std::memcpy(Cache.data(), block + kBlockHeaderSize, static_cast<std::size_t>(bytes));
   CurrentBlock = n;
   CacheCount = records;
   CacheFirst = forward ? Current : Current - records + 1;
-  NextBlock = GetLE16(blockHeader + kNextField);
-  PrevBlock = GetLE16(blockHeader + kPrevField);
+  NextBlock = GetLE16(block + kNextField);
+  PrevBlock = GetLE16(block + kPrevField);
   BlockLoaded = true;
   return ecOk;
 }

@@ -31,7 +31,7 @@ std::string PdxCompanionPath(const std::string& tablePath, const std::string& ex
 // The secondary index files beside a table (".Xnn", ".Ynn", ".XGn", ".YGn", any case).
 std::vector<std::string> PdxSecondaryIndexFiles(const std::string& tablePath);
 
-class TPdxHandle : public TDsCustomHandle {
+class TPdxHandle final : public TDsCustomHandle {
  public:
   // Opens the table, or with the create marker in byte 0 of the open descriptor creates it
   // anew from `newTable` (45 in OpenResult when none is given). Byte 10 of the descriptor is
@@ -131,11 +131,15 @@ class TPdxHandle : public TDsCustomHandle {
   // block is cached.
   TEngineCode LoadBlock(std::int32_t n, bool forward);
   // Reads `size` bytes at `offset` into `out`; `got` is the count (fewer at the end of the
-  // file) or -1 when the read fails; false when the seek fails. A read-only cursor reads through
-  // a window of many blocks, taken whole from the file when a read falls outside it: nothing
-  // this cursor does writes the file, and a sequential walk then costs one system call per
-  // window instead of three per block.
+  // file) or -1 when the read fails; false when the seek fails.
   bool ReadAt(std::int64_t offset, void* out, std::size_t size, std::int64_t& got);
+  // The same bytes where they were read to, valid until the next read; null when the seek
+  // fails. A read-only cursor, and any cursor while it checks the chain at open, reads through
+  // a window of many blocks, taken whole from the file when a read falls outside it: nothing
+  // writes the file meanwhile, and a sequential walk costs one system call per window. Others
+  // read every time, one system call per read.
+  const std::uint8_t* ReadView(std::int64_t offset, std::size_t size, std::int64_t& got);
+  const std::uint8_t* ReadWindow(std::int64_t offset, std::size_t size, std::int64_t& got);
   // The 6-byte header of block n, which lies in the file; 3 or 4 when it cannot be read.
   TEngineCode ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader);
   // The records a block header's offset field counts; ecInvalidBlock when fewer than none or more
@@ -184,6 +188,7 @@ class TPdxHandle : public TDsCustomHandle {
   // block's previous link is not the block before it. A fault beyond the counted records is never
   // reached by a read and is let be.
   TEngineCode CheckChain();
+  TEngineCode WalkChain();  // CheckChain's walk
   // Starts a new walk: the blocks loaded from now on in one direction are remembered, and the
   // first one loaded twice is a loop.
   void NewWalk();
@@ -196,6 +201,8 @@ class TPdxHandle : public TDsCustomHandle {
   std::int64_t WindowStart = 0;
   std::size_t WindowLength = 0;
   std::size_t WindowFill = 0;  // the bytes asked for: fewer came only at the end of the file
+  bool CheckingChain = false;  // CheckChain runs: reads may go through the window
+  std::vector<std::uint8_t> Scratch;  // what ReadView read without the window
   // WalkMarks[n] == WalkStamp when block n was loaded in the current walk; a new walk only
   // changes the stamp, so starting one costs nothing whatever the file's size.
   std::vector<std::uint32_t> WalkMarks;

@@ -19,7 +19,7 @@ int PdxFixedHeaderSize(int versionClass);
 // 4 unused bytes, 4 unused bytes per field, then the table-name area.
 std::size_t PdxNameListOffset(int versionClass, int fieldCount);
 
-class TPdxHeader : public TDsCustomHeader {
+class TPdxHeader final : public TDsCustomHeader {
  public:
   static constexpr int kFixedSize = 88;
   static constexpr int kExtensionSize = 32;
