@@ -167,8 +167,7 @@ const std::string* TPdxBlobWriter::Given(const std::uint8_t* record, int fieldNu
   return it != given_.end() && it->second.changed ? &it->second.value : nullptr;
 }
 
-void TPdxBlobWriter::Discard(const std::uint8_t* record) {
-  if (given_.empty()) return;
+void TPdxBlobWriter::DiscardGiven(const std::uint8_t* record) {
   given_.erase(given_.lower_bound(TKey{record, 0}), given_.lower_bound(TKey{record + 1, 0}));
 }
 

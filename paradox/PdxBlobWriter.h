@@ -56,7 +56,10 @@ class TPdxBlobWriter {
   TEngineCode Set(std::uint8_t* record, int fieldNumber, const void* data, std::uint32_t length);
   // The value given for a field of a buffer and not stored yet; null when there is none.
   const std::string* Given(const std::uint8_t* record, int fieldNumber) const;
-  void Discard(const std::uint8_t* record);
+  // Inline, since every read of a record calls it and values are rarely given.
+  void Discard(const std::uint8_t* record) {
+    if (!given_.empty()) DiscardGiven(record);
+  }
   void Discard(const std::uint8_t* record, int fieldNumber);
 
   // Before `image` is written over the stored record `old` (null for a new record): the values
@@ -92,6 +95,7 @@ class TPdxBlobWriter {
   TPdxHandle& cursor_;
   std::vector<TDsCustomField*> fields_;  // the blob fields whose slots hold a reference
   std::map<TKey, TGiven> given_;
+  void DiscardGiven(const std::uint8_t* record);
   std::unique_ptr<TPdxBlobSpace> space_;
   // Of the store under way:
   std::vector<std::uint8_t> image_;

@@ -193,25 +193,9 @@ TEngineCode TPdxHandle::CreateIndex() {
   return WriteIndex();
 }
 
-TPdxHeader* TPdxHandle::PdxHeader() const {
-  return static_cast<TPdxHeader*>(Header.get());
-}
-
 TDsCustomField* TPdxHandle::FieldByNumber(int n) const {
   if (!Header || n < 1 || n > Header->FieldCount()) return nullptr;
   return Header->FieldByIndex(n - 1);
-}
-
-std::int32_t TPdxHandle::GetRecordSize() const {
-  return Header ? Header->GetRecordSize() : 0;
-}
-
-std::int32_t TPdxHandle::RecordCount() {
-  return Header ? Header->GetRecordCount() : 0;
-}
-
-std::int32_t TPdxHandle::RecordSize() {
-  return GetRecordSize();
 }
 
 void TPdxHandle::SetTableLevel(std::int16_t level) {
@@ -506,8 +490,9 @@ TEngineCode TPdxHandle::StepTo(std::uint8_t* image, bool forward) {
   if (!FilterParser->GetText().empty()) SkipToFilterCandidate(forward);
   if (!BlockLoaded || !IsCached(Current)) return FetchRecord(image);
   // The common step of a walk: the record is in the cached block.
-  std::uint8_t* slot = CacheSlot(Current);
-  if (image) std::memcpy(image, slot, static_cast<std::size_t>(GetRecordSize()));
+  const auto size = static_cast<std::size_t>(GetRecordSize());
+  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(Current - CacheFirst) * size;
+  if (image) std::memcpy(image, slot, size);
   CurrentImage = slot;
   ImageRead = true;
   return ecOk;

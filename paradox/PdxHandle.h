@@ -12,8 +12,8 @@
 
 #include "engine/DsCustomHandle.h"
 #include "engine/DsFile.h"
+#include "paradox/PdxHeader.h"
 
-class TPdxHeader;
 class TPdxBlobHandle;
 class TPdxBlobWriter;
 class TPdxKey;
@@ -47,17 +47,17 @@ class TPdxHandle final : public TDsCustomHandle {
   std::int32_t NextBlock = 0;
   std::int32_t PrevBlock = 0;
 
-  TPdxHeader* PdxHeader() const;
+  TPdxHeader* PdxHeader() const { return static_cast<TPdxHeader*>(Header.get()); }
   // Field number n of the table, counting from 1; null when there is no such field.
   TDsCustomField* FieldByNumber(int n) const;
-  std::int32_t GetRecordSize() const;
+  std::int32_t GetRecordSize() const { return Header ? PdxHeader()->GetRecordSize() : 0; }
   // How the companion files open: as the table, except that creating a table never creates or
   // empties them.
   std::uint32_t CompanionOpenMode() const;
 
   std::int32_t DeletedCount() override { return 0; }
-  std::int32_t RecordCount() override;
-  std::int32_t RecordSize() override;
+  std::int32_t RecordCount() override { return Header ? PdxHeader()->GetRecordCount() : 0; }
+  std::int32_t RecordSize() override { return GetRecordSize(); }
   std::uint8_t RecordStatus(const std::uint8_t*) override { return 0; }
   // Status 3 removes the current record from its block on disk; other values do nothing.
   TEngineCode WriteStatus(std::uint8_t status) override;
