@@ -26,6 +26,7 @@ void TfrmMain::ClearGames() {
 void TfrmMain::ShowGamesByGenre() {
   ClearGames();
   ShowPage(TPage::Games);
+  const THiddenWhileBuilt building(sbGames->Content());
   QString title = Ui(dm->tGenreTitle.AsString());
   if (SelTelId != -1) {
     const TPhoneName phone = ChosenPhone(*dm);

@@ -25,6 +25,7 @@ void TfrmMain::ClearLeftButtons() {
 
 void TfrmMain::ShowLeftButtons(int FirmId) {
   ClearLeftButtons();
+  const THiddenWhileBuilt building(sbMenu->Content());
   TDsPdxTable& walked = MenuMode == mmGenres ? dm->tGenre : dm->tFirm;
   if (SelGenreId == -1) {
     dm->tGenre.First();

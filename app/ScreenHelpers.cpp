@@ -20,3 +20,12 @@ void FitCaptionWidth(TLabel* label, const QFont& font, int width) {
   while (f.pixelSize() > kSmallest && widest(f) > width) f.setPixelSize(f.pixelSize() - 1);
   label->SetLabelFont(f);
 }
+
+THiddenWhileBuilt::THiddenWhileBuilt(QWidget* content)
+    : content_(content), wasShown_(!content->isHidden()) {
+  if (wasShown_) content_->hide();
+}
+
+THiddenWhileBuilt::~THiddenWhileBuilt() {
+  if (wasShown_) content_->show();
+}
