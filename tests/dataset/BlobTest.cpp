@@ -1,4 +1,5 @@
-// Blob fields read through the table's blob stream, with the per-record cache.
+// Blob fields read through the table's blob stream, with the per-record cache: reads in any
+// order, rings of several buffers, code pages, and streams that may not write.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "dataset/DsPdxTable.h"
 #include "engine/DsConsts.h"
 #include "paradox/PdxField.h"
+#include "tests/dataset/DataSetFixture.h"
 #include "tests/support/PdxBytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,13 +21,19 @@ namespace {
 class BlobTest : public ::testing::Test {
  protected:
   // Copies a corpus table with its companion files: some tests damage the blob file.
-  void OpenCopy(const std::string& folder, const std::string& stem) {
-    for (const auto& entry : fs::directory_iterator(testsupport::CorpusDir() / folder))
-      if (entry.path().stem() == stem)
-        fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+  void OpenCopy(const std::string& folder, const std::string& stem, bool readOnly = false,
+                int ring = 1) {
+    for (const auto& entry : fs::directory_iterator(testsupport::CorpusDir() / folder)) {
+      if (entry.path().stem() != stem) continue;
+      fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+      if (dstest::LowerExtension(entry.path()) == ".mb")
+        blobFile = dir.path() / entry.path().filename();
+    }
     db.SetDatabaseName(dir.path().string());
     table.SetDatabase(&db);
     table.SetTableName(stem);
+    table.SetReadOnly(readOnly);
+    table.SetBufferCount(ring);
     table.Open();
   }
   std::string ReadAll(TField& field) {
@@ -35,10 +43,23 @@ class BlobTest : public ::testing::Test {
         static_cast<std::size_t>(stream->Read(bytes.data(), static_cast<int>(bytes.size()))));
     return bytes;
   }
+  // The blob through the table's whole-value read, which keeps no copy.
+  std::string Whole(TField& field) {
+    std::vector<std::uint8_t> bytes;
+    const int size = table.GetBlobFieldData(field.FieldNo(), bytes);
+    return std::string(bytes.begin(), bytes.begin() + size);
+  }
+  bool CachedStream(TField& field) {
+    return static_cast<TBlobStream&>(*table.CreateBlobStream(&field, TBlobStreamMode::bmRead))
+        .Cached();
+  }
   testsupport::TempDir dir;
+  fs::path blobFile;
   TDsDatabase db;
   TDsPdxTable table;
 };
+
+constexpr char kUntouched = '\x5A';
 
 TEST_F(BlobTest, CorpusBlobsHaveTheirKnownLengths) {
   REQUIRE_CORPUS();
@@ -195,6 +216,208 @@ TEST(BlobLengthTest, ImpossibleLengthsGiveAnEngineError) {
     EXPECT_THROW(table.GetBlobFieldData(memo.FieldNo(), buffer), EDatabaseError);
     EXPECT_TRUE(table.Active());
   }
+}
+
+// A memo table whose one record's memo is blank: no blob file is needed to read it.
+TEST(BlankMemoTest, ABlankMemoIsServedWithoutTheBlobFile) {
+  testsupport::TempDir dir;
+  testsupport::PdxTableSpec layout;
+  layout.fields = {{pxfLong, 4, "Id"}, {pxfMemoBlob, 20, "Note"}};
+  layout.blocks.emplace_back();
+  layout.blocks.back().records.push_back(
+      testsupport::PdxRecord(layout, {testsupport::PdxLong(1), std::vector<std::uint8_t>(20, 0)}));
+  testsupport::WriteFileBytes(dir.file("notes.db"), testsupport::PdxBuildTable(layout));
+  TDsDatabase db;
+  db.SetDatabaseName(dir.path().string());
+  TDsPdxTable table;
+  table.SetDatabase(&db);
+  table.SetTableName("notes");
+  table.SetReadOnly(true);
+  table.Open();
+  TField& note = table.FieldByName("note");
+  EXPECT_TRUE(note.IsNull());
+  auto stream = table.CreateBlobStream(&note, TBlobStreamMode::bmRead);
+  EXPECT_TRUE(static_cast<TBlobStream&>(*stream).Cached());
+  EXPECT_EQ(stream->Size(), 0);
+  char buffer[4];
+  EXPECT_EQ(stream->Read(buffer, 4), 0);
+  EXPECT_EQ(note.AsString(), "");
+  EXPECT_TRUE(note.AsVariant().IsNull());
+}
+
+// Reads at chosen positions: the copy is gathered only while each read starts where the copy
+// ends, and once complete it is the blob itself, served afterwards without the blob file.
+TEST_F(BlobTest, ReadsInAnyOrderGatherTheCacheOnlyFromWhereTheCopyEnds) {
+  REQUIRE_CORPUS();
+  OpenCopy("fields", "memo", true);
+  TField& memo = table.FieldByName("memo");
+  const std::string text = Whole(memo);
+  ASSERT_EQ(text.size(), 555u);
+  struct Read {
+    int position, count, got;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Read> reads;
+    bool cached;
+  };
+  const Case cases[] = {
+      {"at once", {{0, 555, 555}}, true},
+      {"more than there is", {{0, 4096, 555}}, true},
+      {"two halves", {{0, 300, 300}, {300, 300, 255}}, true},
+      {"the second half first", {{300, 300, 255}}, false},
+      {"second half, first half, second half",
+       {{300, 300, 255}, {0, 300, 300}, {300, 300, 255}},
+       true},
+      {"an overlap, then on from the copy", {{0, 100, 100}, {50, 100, 100}, {100, 500, 455}}, true},
+      {"a gap", {{0, 100, 100}, {200, 400, 355}}, false},
+      {"nothing", {{0, 0, 0}}, false},
+      {"past the end", {{555, 10, 0}, {1000, 10, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.Refresh();  // a fresh buffer, no cached copy
+    ASSERT_FALSE(CachedStream(memo));
+    {
+      auto stream = table.CreateBlobStream(&memo, TBlobStreamMode::bmRead);
+      for (const Read& r : c.reads) {
+        // Bytes past those read stay as they were.
+        std::string bytes(static_cast<std::size_t>(r.count) + 16, kUntouched);
+        EXPECT_EQ(stream->Seek(r.position, soBeginning), r.position);
+        ASSERT_EQ(stream->Read(bytes.data(), r.count), r.got) << r.position;
+        const std::size_t got = static_cast<std::size_t>(r.got);
+        EXPECT_EQ(bytes.substr(0, got),
+                  text.substr(static_cast<std::size_t>(std::min(r.position, 555)), got));
+        EXPECT_EQ(bytes.find_first_not_of(kUntouched, got), std::string::npos);
+      }
+      EXPECT_EQ(static_cast<TBlobStream&>(*stream).Cached(), c.cached);
+    }
+    EXPECT_EQ(CachedStream(memo), c.cached);
+    if (c.cached) {
+      EXPECT_EQ(memo.AsString(), text);
+    }
+  }
+}
+
+// A stream that would write where it may not names the table before its message: a read-only
+// field, a table that is not editing.
+TEST_F(BlobTest, WritingStreamsAreRefusedWithTheTablesName) {
+  REQUIRE_CORPUS();
+  OpenCopy("fields", "memo", true);
+  table.Close();
+  table.SetName("tMemo");
+  table.SetReadOnly(false);
+  table.Open();
+  TField& memo = table.FieldByName("memo");
+  struct Case {
+    const char* what;
+    TBlobStreamMode mode;
+    bool readOnlyField;
+    bool editing;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"browsing", TBlobStreamMode::bmWrite, false, false,
+       "tMemo: Dataset not in edit or insert mode"},
+      {"a read-only field", TBlobStreamMode::bmReadWrite, true, true,
+       "tMemo: Field 'MEMO' cannot be modified"},
+  };
+  const std::vector<std::uint8_t> before = testsupport::ReadFileBytes(blobFile.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memo.SetReadOnly(c.readOnlyField);
+    if (c.editing) table.Edit();
+    try {
+      table.CreateBlobStream(&memo, c.mode);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    table.Cancel();
+    memo.SetReadOnly(false);
+  }
+  EXPECT_EQ(memo.AsString().size(), 555u);
+  EXPECT_EQ(testsupport::ReadFileBytes(blobFile.string()), before);
+}
+
+// With a ring of several buffers, each record keeps its own cached blob while its buffer holds
+// it; with the blob file gone only the caches can answer, and each answers for its own record.
+TEST_F(BlobTest, EachBufferedRecordKeepsItsOwnCachedBlob) {
+  REQUIRE_CORPUS();
+  OpenCopy("db", "NOTE1251", true, 3);
+  TField& note = table.FieldByName("Note");
+  const std::string first = note.AsString();
+  table.Next();
+  const std::string second = note.AsString();
+  ASSERT_EQ(first.size(), 430u);
+  ASSERT_EQ(second.size(), 56u);
+  fs::resize_file(blobFile, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    table.Prior();
+    EXPECT_TRUE(CachedStream(note));
+    EXPECT_EQ(note.AsString(), first);
+    table.Next();
+    EXPECT_TRUE(CachedStream(note));
+    EXPECT_EQ(note.AsString(), second);
+  }
+  // Rereading the records drops the copies: the emptied file then answers with an error.
+  table.Refresh();
+  EXPECT_FALSE(CachedStream(note));
+  EXPECT_THROW(note.AsString(), EDatabaseError);
+}
+
+// A graphic of two megabytes read in two unequal parts becomes its cache like a short memo.
+TEST_F(BlobTest, ALargeGraphicReadInPartsIsCachedWhole) {
+  REQUIRE_CORPUS();
+  OpenCopy("fields", "graphic", true);
+  TField& graphic = table.FieldByName("graphic");
+  table.MoveBy(2);
+  const std::string whole = Whole(graphic);
+  ASSERT_EQ(whole.size(), 2074686u);
+  auto stream = table.CreateBlobStream(&graphic, TBlobStreamMode::bmRead);
+  // Room for the count asked for; what lies past the blob's end stays untouched.
+  std::string bytes(1000001 + 2000000, kUntouched);
+  EXPECT_EQ(stream->Read(bytes.data(), 1000001), 1000001);
+  EXPECT_FALSE(static_cast<TBlobStream&>(*stream).Cached());
+  EXPECT_EQ(stream->Read(bytes.data() + 1000001, 2000000), 1074685);
+  EXPECT_TRUE(static_cast<TBlobStream&>(*stream).Cached());
+  EXPECT_EQ(bytes.find_first_not_of(kUntouched, whole.size()), std::string::npos);
+  bytes.resize(whole.size());
+  EXPECT_EQ(bytes, whole);
+  EXPECT_EQ(stream->Seek(0, soEnd), 2074686);
+  EXPECT_EQ(stream->Read(bytes.data(), 1), 0);
+  EXPECT_EQ(stream->Seek(-1, soCurrent), 2074685);
+  EXPECT_EQ(stream->Read(bytes.data(), 8), 1);
+  EXPECT_EQ(bytes[0], whole.back());
+}
+
+// Memo text is translated from the table's code page as it is read; a copy cached under one code
+// page is not served under another.
+TEST_F(BlobTest, AMemoCachedUnderOneCodePageIsReadAgainUnderAnother) {
+  REQUIRE_CORPUS();
+  OpenCopy("db", "NOTE1251", true);
+  TField& note = table.FieldByName("note");
+  const std::string plain = note.AsString();
+  ASSERT_TRUE(CachedStream(note));
+  table.SetCodePage(Paradox_Cyrr_866);
+  EXPECT_FALSE(CachedStream(note));
+  const std::string translated = note.AsString();
+  ASSERT_EQ(translated.size(), plain.size());
+  // Plain ASCII passes; cp866's "А" to "п" (0x80 to 0xAF) and "р" to "я" (0xE0 to 0xEF) become
+  // Windows-1251's.
+  int letters = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(plain[i]);
+    const auto t = static_cast<std::uint8_t>(translated[i]);
+    int expected = -1;
+    if (b < 0x7F) expected = b;
+    if (b >= 0x80 && b <= 0xAF) expected = b + 0x40;
+    if (b >= 0xE0 && b <= 0xEF) expected = b + 0x10;
+    if (expected < 0) continue;
+    EXPECT_EQ(t, expected) << i;
+    letters += b >= 0x80;
+  }
+  EXPECT_GT(letters, 0);
 }
 
 }  // namespace

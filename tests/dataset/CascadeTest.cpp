@@ -76,4 +76,34 @@ TEST(CalculatedFieldTest, CalculatedFieldsAreComputedForEveryRecordAndLookup) {
   EXPECT_THROW(caption.SetAsString("x"), EDatabaseError);
 }
 
+class CalculatedFieldRingTest : public dstest::PhoneTable {};
+
+// A calculated field is computed for each record as it is read into the ring, from that record's
+// own values and number, not from the active record's.
+TEST_F(CalculatedFieldRingTest, CalculatedFieldsBelongToTheRecordTheyWereComputedFor) {
+  TStringField title(nullptr, 20);
+  title.SetFieldName("Title");
+  title.SetDataSet(&table);
+  TStringField label(nullptr, 30);
+  label.SetFieldName("Label");
+  label.SetFieldKind(TFieldKind::fkCalculated);
+  label.SetDataSet(&table);
+  table.OnCalcFields = [&](TDataSet&) {
+    label.SetAsString(title.AsString() + "#" + std::to_string(table.RecNo()));
+  };
+  for (int ring : {1, 3, 8}) {
+    SCOPED_TRACE("ring " + std::to_string(ring));
+    table.SetBufferCount(ring);
+    table.Open();
+    EXPECT_EQ(dstest::Walk(table, "Label"),
+              (std::vector<std::string>{"A1#1", "B1#2", "A2#3", "C1#4", "B2#5"}));
+    ASSERT_TRUE(table.Locate("id", Variant(3), 0));
+    EXPECT_EQ(label.AsString(), "A2#3");
+    table.Prior();
+    EXPECT_EQ(label.AsString(), "B1#2");
+    EXPECT_EQ(table.Lookup("id", Variant(4), "Label"), Variant("C1#4"));
+    table.Close();
+  }
+}
+
 }  // namespace

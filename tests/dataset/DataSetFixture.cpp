@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -105,6 +107,36 @@ std::vector<std::string> Walk(TDataSet& dataSet, const std::string& field) {
     dataSet.Next();
   }
   return values;
+}
+
+std::string LowerExtension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return extension;
+}
+
+void PhoneTable::SetUp() {
+  MakeCatalogueTable(dir.file("tel.db"), {{"A1", 1}, {"B1", 2}, {"A2", 1}, {"C1", 3}, {"B2", 2}});
+  db.SetName("DsDatabase1");
+  db.SetDatabaseName(dir.path().string());
+  table.SetName("tTel");
+  table.SetDatabase(&db);
+  table.SetTableName("tel");
+}
+
+std::string PhoneTable::Current() {
+  return table.FieldByName("Title").AsString();
+}
+
+void PhoneTable::Record() {
+  table.AfterOpen = [this](TDataSet&) { log.push_back("AfterOpen"); };
+  table.BeforeScroll = [this](TDataSet&) { log.push_back("BeforeScroll"); };
+  table.AfterScroll = [this](TDataSet&) { log.push_back("AfterScroll " + Current()); };
+}
+
+int PhoneTable::Count(const std::string& prefix) const {
+  return static_cast<int>(std::count_if(
+      log.begin(), log.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
 }
 
 }  // namespace dstest

@@ -2,12 +2,19 @@
 // counter of dataset events.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dataset/DataSet.h"
+#include "dataset/DsDatabase.h"
+#include "dataset/DsPdxTable.h"
 #include "engine/Variant.h"
 #include "paradox/PdxTableDef.h"
+#include "tests/support/TestSupport.h"
 
 namespace dstest {
 
@@ -36,5 +43,26 @@ struct EventCounter {
 
 // The values of one field over a walk from First while the end flag is clear.
 std::vector<std::string> Walk(TDataSet& dataSet, const std::string& field);
+
+// A file's extension in lower case (the corpus spells ".DB" and ".db").
+std::string LowerExtension(const std::filesystem::path& path);
+
+using TableOperation = std::function<void(TDsPdxTable&)>;
+
+// Five phones in tel.db (ids 1 to 5, titles A1, B1, A2, C1, B2, firms 1, 2, 1, 3, 2) and the
+// table tTel over them, not open yet, with a log of the events that reach its handlers.
+class PhoneTable : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  std::string Current();
+  // Every event that reaches a handler, in order, with the record current at that moment.
+  void Record();
+  int Count(const std::string& prefix) const;
+
+  testsupport::TempDir dir;
+  TDsDatabase db;
+  TDsPdxTable table;
+  std::vector<std::string> log;
+};
 
 }  // namespace dstest

@@ -2,6 +2,8 @@
 // table and pdxtool read it back; read-only tables and records refuse every change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dataset/DsDatabase.h"
 #include "dataset/DsPdxTable.h"
 #include "tests/dataset/DataSetFixture.h"
@@ -9,6 +11,7 @@
 
 using dstest::Walk;
 
+using dstest::TableOperation;
 namespace {
 
 class EditTest : public ::testing::Test {
@@ -134,6 +137,140 @@ TEST_F(EditTest, ValuesOutsideAFieldsRangeAreRefused) {
   table.Post();
   EXPECT_EQ(table.FieldByName("S").AsInteger(), -32767);
   EXPECT_EQ(table.FieldByName("T").AsString(), "abc");
+}
+
+// Edits on the phone table through rings of several buffers, and the moves that post them.
+class EditRingTest : public dstest::PhoneTable {};
+
+// Operations that move or search leave a pending edit first: a changed record is posted, not
+// lost under the move.
+TEST_F(EditRingTest, MovesAndSearchesPostAPendingEditFirst) {
+  struct Case {
+    const char* what;
+    TableOperation move;
+  };
+  const Case cases[] = {
+      {"Next", [](TDsPdxTable& t) { t.Next(); }},
+      {"First", [](TDsPdxTable& t) { t.First(); }},
+      {"Locate", [](TDsPdxTable& t) { t.Locate("id", Variant(4), 0); }},
+      {"Locate not found", [](TDsPdxTable& t) { t.Locate("id", Variant(9), 0); }},
+      {"FindNext", [](TDsPdxTable& t) { t.FindNext(); }},
+      {"SetRecNo", [](TDsPdxTable& t) { t.SetRecNo(5); }},
+      {"Filter", [](TDsPdxTable& t) { t.SetFilter("firm=3"); }},
+      {"Filtered", [](TDsPdxTable& t) { t.SetFiltered(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string title = std::string("X ") + c.what;
+    table.SetFilter("");
+    table.SetFiltered(false);
+    table.Open();
+    table.Edit();
+    table.FieldByName("Title").SetAsString(title);
+    c.move(table);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    table.Close();
+    table.Open();
+    EXPECT_EQ(Current(), title);
+    table.Close();
+  }
+}
+
+// Edits through a ring of several buffers: after each post or delete the ring holds the table as
+// the file now has it, so a walk and the neighbours of the current record agree with a fresh read.
+TEST_F(EditRingTest, EditsThroughAWideRingLeaveItAsTheFileHasIt) {
+  struct Step {
+    const char* what;
+    TableOperation change;
+    const char* current;
+    std::vector<std::string> titles;
+  };
+  const Step steps[] = {
+      {"edit in the middle",
+       [](TDsPdxTable& t) {
+         t.Locate("id", Variant(3), 0);
+         t.Edit();
+         t.FieldByName("Title").SetAsString("a2");
+         t.Post();
+       },
+       "a2",
+       {"A1", "B1", "a2", "C1", "B2"}},
+      {"insert before the third",
+       [](TDsPdxTable& t) {
+         t.Locate("id", Variant(3), 0);
+         t.Insert();
+         t.FieldByName("Title").SetAsString("N1");
+         t.Post();
+       },
+       "N1",
+       {"A1", "B1", "a2", "C1", "B2", "N1"}},
+      {"append",
+       [](TDsPdxTable& t) {
+         t.First();
+         t.Append();
+         t.FieldByName("Title").SetAsString("N2");
+         t.Post();
+       },
+       "N2",
+       {"A1", "B1", "a2", "C1", "B2", "N1", "N2"}},
+      {"delete in the middle",
+       [](TDsPdxTable& t) {
+         t.Locate("title", Variant("C1"), 0);
+         t.Delete();
+       },
+       "B2",
+       {"A1", "B1", "a2", "B2", "N1", "N2"}},
+      {"delete the first",
+       [](TDsPdxTable& t) {
+         t.First();
+         t.Delete();
+       },
+       "B1",
+       {"B1", "a2", "B2", "N1", "N2"}},
+  };
+  for (int ring : {1, 2, 3, 5}) {
+    SCOPED_TRACE("ring " + std::to_string(ring));
+    dstest::MakeCatalogueTable(dir.file("tel.db"),
+                               {{"A1", 1}, {"B1", 2}, {"A2", 1}, {"C1", 3}, {"B2", 2}});
+    table.SetBufferCount(ring);
+    table.Open();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change(table);
+      EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+      EXPECT_EQ(Current(), step.current);
+      const auto at = std::find(step.titles.begin(), step.titles.end(), step.current);
+      ASSERT_NE(at, step.titles.end());
+      if (at != step.titles.begin()) {
+        table.Prior();
+        EXPECT_EQ(Current(), *(at - 1));
+        table.Next();
+      }
+      table.Next();
+      EXPECT_EQ(table.Eof() ? "" : Current(), at + 1 == step.titles.end() ? "" : *(at + 1));
+      EXPECT_EQ(dstest::Walk(table, "Title"), step.titles);
+      EXPECT_EQ(table.RecordCount(), static_cast<int>(step.titles.size()));
+    }
+    table.Close();
+  }
+}
+
+// Record information of a record being inserted: number -1 until it is posted.
+TEST_F(EditRingTest, ARecordBeingInsertedHasNoRecordNumber) {
+  table.Open();
+  table.Next();
+  table.Append();
+  EXPECT_EQ(table.RecNo(), -1);
+  EXPECT_EQ(table.FieldByName("Title").AsString(), "");
+  table.Cancel();
+  EXPECT_GE(table.RecNo(), 1);
+  table.Insert();
+  EXPECT_EQ(table.RecNo(), -1);
+  table.FieldByName("Title").SetAsString("New");
+  table.Post();
+  EXPECT_EQ(table.RecordCount(), 6);
+  EXPECT_EQ(table.RecNo(), 6);
+  EXPECT_EQ(Current(), "New");
 }
 
 }  // namespace

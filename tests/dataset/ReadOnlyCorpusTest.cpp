@@ -1,6 +1,7 @@
 // Read-only means read-only: every table of the Paradox corpus, opened read-only, scanned both
 // ways with every field and blob read, filtered and searched, leaves its files (and its folder)
 // byte for byte as they were. The tables are copies, so that a fault cannot damage the corpus.
+// Each table also opens and reads every field of every record, or an engine error says why not.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,8 +12,10 @@
 #include "dataset/DsPdxTable.h"
 #include "dataset/Field.h"
 #include "engine/DsErrors.h"
+#include "tests/dataset/DataSetFixture.h"
 #include "tests/support/TestSupport.h"
 
+using dstest::LowerExtension;
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,6 +91,56 @@ TEST(ReadOnlyCorpus, EveryTableReadThroughIsLeftByteForByte) {
     ++tables;
   }
   EXPECT_GE(tables, 40);
+}
+
+// Every table of the corpus through the table component, read-only: each opens and every field
+// of every record reads as text and as a value, or an engine error says why not; no file changes.
+TEST(ReadOnlyCorpus, EveryCorpusTableReadsThroughTheComponentOrGivesAnError) {
+  REQUIRE_CORPUS();
+  int opened = 0;
+  for (const auto& folder : fs::directory_iterator(testsupport::CorpusDir())) {
+    if (!folder.is_directory()) continue;
+    TDsDatabase db;
+    db.SetDatabaseName(folder.path().string());
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      if (LowerExtension(entry.path()) != ".db") continue;
+      SCOPED_TRACE(entry.path().string());
+      std::vector<std::vector<std::uint8_t>> before;
+      std::vector<fs::path> files;
+      for (const auto& other : fs::directory_iterator(folder.path()))
+        if (other.path().stem() == entry.path().stem()) {
+          files.push_back(other.path());
+          before.push_back(testsupport::ReadFileBytes(other.path().string()));
+        }
+      TDsPdxTable table;
+      table.SetDatabase(&db);
+      table.SetTableName(entry.path().filename().string());
+      table.SetReadOnly(true);
+      try {
+        table.Open();
+        ++opened;
+        int records = 0;
+        for (; !table.Eof(); table.Next(), ++records)
+          for (int i = 0; i < table.FieldCount(); ++i) {
+            TField* field = table.Fields(i);
+            try {
+              field->AsString();
+              field->AsVariant();
+            } catch (const EDatabaseError&) {
+              // A value that does not read (a blob of an encrypted table, for instance) is the
+              // engine's error, not a crash.
+            }
+          }
+        EXPECT_EQ(records, table.RecordCount());
+      } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(table.Active()) << e.what();
+      }
+      table.Close();
+      for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(testsupport::ReadFileBytes(files[i].string()), before[i]) << files[i];
+    }
+  }
+  EXPECT_GT(opened, 40);
 }
 
 }  // namespace
