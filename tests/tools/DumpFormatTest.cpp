@@ -185,6 +185,94 @@ TEST(DumpFormat, NumbersAreShortestRoundTripWithAPoint) {
   EXPECT_EQ(german.out, expected);
 }
 
+// A BCD slot of `places` decimal places holding `digits` (at most 32) as an integer.
+Bytes PdxBcd(bool negative, int places, const std::string& digits) {
+  Bytes slot(17, 0);
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    const std::size_t nibble = 32 - digits.size() + k;
+    slot[1 + nibble / 2] |= static_cast<std::uint8_t>((digits[k] - '0') << (nibble % 2 ? 0 : 4));
+  }
+  if (negative) {
+    for (std::size_t i = 1; i < slot.size(); ++i) slot[i] = static_cast<std::uint8_t>(~slot[i]);
+  }
+  slot[0] = static_cast<std::uint8_t>((negative ? 0x40 : 0xC0) | places);
+  return slot;
+}
+
+// Values at the edges of each kind's text: years before 1 and past 9999, times past a day and
+// below zero, timestamps rounding their milliseconds, integers at their limits, BCD.
+TEST(DumpFormat, ValueTextsAtTheirEdges) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    TFixtureField field;
+    Bytes slot;
+    const char* json;  // the JSON text of the value
+  } cases[] = {
+      {{"Day", 0x02, 4}, PdxLong(1), "\"0001-01-01\""},
+      {{"Day", 0x02, 4}, PdxLong(0), "\"0000-12-31\""},
+      {{"Day", 0x02, 4}, PdxLong(-1), "\"0000-12-30\""},
+      {{"Day", 0x02, 4}, PdxLong(-366), "\"-001-12-31\""},
+      {{"Day", 0x02, 4}, PdxLong(-800000), "\"-2190-09-04\""},
+      {{"Day", 0x02, 4}, PdxLong(-2147483647), "\"-5879610-06-23\""},
+      {{"Day", 0x02, 4}, PdxLong(3652059), "\"9999-12-31\""},
+      {{"Day", 0x02, 4}, PdxLong(3652060), "\"10000-01-01\""},
+      {{"Day", 0x02, 4}, PdxLong(2147483647), "\"5879611-07-11\""},
+      {{"Clock", 0x14, 4}, PdxLong(0), "\"00:00:00.000\""},
+      {{"Clock", 0x14, 4}, PdxLong(7), "\"00:00:00.007\""},
+      {{"Clock", 0x14, 4}, PdxLong(86399999), "\"23:59:59.999\""},
+      {{"Clock", 0x14, 4}, PdxLong(86400000), "\"24:00:00.000\""},
+      {{"Clock", 0x14, 4}, PdxLong(-1), "\"-00:00:00.001\""},
+      {{"Clock", 0x14, 4}, PdxLong(2147483647), "\"596:31:23.647\""},
+      {{"Clock", 0x14, 4}, PdxLong(-2147483647), "\"-596:31:23.647\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(0), "\"0000-12-31T00:00:00.000\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(-0.0), "\"0000-12-31T00:00:00.000\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(1.5), "\"0000-12-31T00:00:00.002\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(-1), "\"0000-12-30T23:59:59.999\""},
+      {{"Stamp", 0x15, 8},
+       PdxDouble(86400000.0 * 731947 + 45000250),
+       "\"2005-01-01T12:30:00.250\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(86400000.0 * 3652060 - 1.4), "\"9999-12-31T23:59:59.999\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(-86400000.0 * 400000), "\"-1095-11-02T00:00:00.000\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(2147483647.0 * 86400000), "\"5879611-07-11T00:00:00.000\""},
+      {{"Stamp", 0x15, 8}, PdxDouble(2147483648.0 * 86400000), "null"},
+      {{"Stamp", 0x15, 8}, PdxDouble(nan), "null"},
+      {{"Stamp", 0x15, 8}, PdxDouble(-inf), "null"},
+      {{"Short", 0x03, 2}, PdxShort(-32767), "-32767"},
+      {{"Short", 0x03, 2}, PdxShort(32767), "32767"},
+      {{"Short", 0x03, 2}, PdxShort(0), "0"},
+      {{"Long", 0x04, 4}, PdxLong(2147483647), "2147483647"},
+      {{"Long", 0x04, 4}, PdxLong(-2147483647), "-2147483647"},
+      {{"Long", 0x04, 4}, PdxLong(-10), "-10"},
+      {{"Auto", 0x16, 4}, PdxLong(1000000), "1000000"},
+      {{"Number", 0x06, 8}, PdxDouble(100), "100"},
+      {{"Number", 0x06, 8}, PdxDouble(1e15), "1e+15"},
+      {{"Number", 0x06, 8}, PdxDouble(-123456789012.5), "-123456789012.5"},
+      {{"Money", 0x05, 8}, PdxDouble(-0.0), "-0"},
+      {{"Money", 0x05, 8}, PdxDouble(inf), "null"},
+      {{"Bcd", 0x17, 2}, PdxBcd(false, 2, "12345"), "123.45"},
+      {{"Bcd", 0x17, 2}, PdxBcd(true, 2, "12345"), "-123.45"},
+      {{"Bcd", 0x17, 2}, PdxBcd(false, 2, "0"), "0"},
+      {{"Bcd", 0x17, 2}, PdxBcd(true, 2, "0"), "0"},
+      {{"Bcd", 0x17, 6}, PdxBcd(false, 6, "1234567"), "1.2346"},
+      {{"Bcd", 0x17, 0}, PdxBcd(true, 0, "123456789012345"), "-123456789012345.02"},
+  };
+  for (const auto& c : cases) {
+    FixtureTable table({c.field}, {c.slot});
+    const std::string label = c.field.Name + " " + c.json;
+    auto jsonl = table.Run({"dump"});
+    EXPECT_EQ(jsonl.status, 0) << label << ": " << jsonl.err;
+    EXPECT_EQ(jsonl.out, "{\"" + c.field.Name + "\":" + c.json + "}\n") << label;
+    // CSV writes the same text unquoted, and nothing for null.
+    std::string cell = c.json;
+    if (cell == "null") cell.clear();
+    if (!cell.empty() && cell[0] == '"') cell = cell.substr(1, cell.size() - 2);
+    auto csv = table.Run({"dump", "--format", "csv", "--no-header"});
+    EXPECT_EQ(csv.status, 0) << label << ": " << csv.err;
+    EXPECT_EQ(csv.out, cell + "\r\n") << label;
+  }
+}
+
 TEST(DumpFormat, CodePageOfTextNamesAndMemos) {
   // "Имя" and "Привет" in code page 866.
   const std::vector<TFixtureField> fields = {{"\x88\xAC\xEF", 0x01, 10}, {"Memo", 0x0C, 20}};
