@@ -5,7 +5,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -49,13 +51,75 @@ void CountFromUnicode(const void* context, UConverterFromUnicodeArgs* args, cons
   UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, error);
 }
 
+// The UTF-8 of each byte of a set whose every character is one byte, made once, so that a
+// text decodes by lookup: the same text a converter gives byte by byte, and the same count of
+// bytes that stand for no character.
+class TByteTable {
+ public:
+  // From each byte's character; a byte without one becomes U+FFFD.
+  explicit TByteTable(const TCharsetMap& map) {
+    for (int b = 0; b < 256; ++b) {
+      Set(b, Utf8Of(map[b] ? static_cast<UChar32>(*map[b]) : 0xFFFD), !map[b]);
+    }
+  }
+  // From a converter of such a set: each byte converted alone, as the converter substitutes.
+  explicit TByteTable(UConverter* converter) {
+    for (int b = 0; b < 256; ++b) {
+      TTextLoss loss;
+      UErrorCode error = U_ZERO_ERROR;
+      ucnv_resetToUnicode(converter);
+      ucnv_setToUCallBack(converter, CountToUnicode, &loss, nullptr, nullptr, &error);
+      const char byte = static_cast<char>(b);
+      UChar buffer[4];
+      const int32_t n = ucnv_toUChars(converter, buffer, 4, &byte, 1, &error);
+      std::string utf8;
+      icu::UnicodeString(false, buffer, U_SUCCESS(error) ? n : 0).toUTF8String(utf8);
+      Set(b, utf8, loss.Count > 0);
+    }
+    ucnv_resetToUnicode(converter);
+  }
+
+  void Decode(std::string_view bytes, std::string& utf8, TTextLoss& loss) const {
+    const std::size_t start = utf8.size();
+    utf8.resize(start + bytes.size() * sizeof(TEntry::Utf8));
+    char* out = utf8.data() + start;
+    for (char c : bytes) {
+      const TEntry& e = entries_[static_cast<unsigned char>(c)];
+      std::memcpy(out, e.Utf8, sizeof e.Utf8);
+      out += e.Size;
+      if (e.Lost && loss.Count++ == 0) loss.First = HexByte(static_cast<unsigned char>(c));
+    }
+    utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+  }
+
+ private:
+  struct TEntry {
+    char Utf8[4];  // a character of one byte's set takes at most four
+    std::uint8_t Size;
+    bool Lost;
+  };
+  void Set(int b, const std::string& utf8, bool lost) {
+    TEntry& e = entries_[static_cast<std::size_t>(b)];
+    e.Size = static_cast<std::uint8_t>(std::min(utf8.size(), sizeof e.Utf8));
+    std::memcpy(e.Utf8, utf8.data(), e.Size);
+    e.Lost = lost;
+  }
+  std::array<TEntry, 256> entries_{};
+};
+
 class TIcuCodec final : public TTextCodec {
  public:
   TIcuCodec(std::string name, UConverter* converter)
-      : TTextCodec(std::move(name)), converter_(converter) {}
+      : TTextCodec(std::move(name)), converter_(converter) {
+    if (ucnv_getMaxCharSize(converter) == 1) bytes_.emplace(converter);
+  }
   ~TIcuCodec() override { ucnv_close(converter_); }
 
   void Decode(std::string_view bytes, std::string& utf8, TTextLoss& loss, bool last) override {
+    if (bytes_) {
+      bytes_->Decode(bytes, utf8, loss);
+      return;
+    }
     UErrorCode error = U_ZERO_ERROR;
     ucnv_setToUCallBack(converter_, CountToUnicode, &loss, nullptr, nullptr, &error);
     const char* source = bytes.data();
@@ -91,23 +155,21 @@ class TIcuCodec final : public TTextCodec {
 
  private:
   UConverter* converter_;
+  std::optional<TByteTable> bytes_;  // for a set of one byte a character
 };
 
 // A single-byte set given as each byte's character.
 class TTableCodec final : public TTextCodec {
  public:
-  TTableCodec(std::string name, const TCharsetMap& map) : TTextCodec(std::move(name)), map_(map) {
+  TTableCodec(std::string name, const TCharsetMap& map)
+      : TTextCodec(std::move(name)), decoder_(map) {
     for (int b = 255; b >= 0; --b) {
-      if (map_[b]) bytes_[*map_[b]] = static_cast<char>(b);
+      if (map[b]) bytes_[*map[b]] = static_cast<char>(b);
     }
   }
 
   void Decode(std::string_view bytes, std::string& utf8, TTextLoss& loss, bool) override {
-    for (char c : bytes) {
-      const auto& character = map_[static_cast<unsigned char>(c)];
-      if (!character && loss.Count++ == 0) loss.First = HexByte(static_cast<unsigned char>(c));
-      utf8 += Utf8Of(character ? static_cast<UChar32>(*character) : 0xFFFD);
-    }
+    decoder_.Decode(bytes, utf8, loss);
   }
 
   void Encode(std::string_view utf8, std::string& bytes, TTextLoss& loss) override {
@@ -124,7 +186,7 @@ class TTableCodec final : public TTextCodec {
   }
 
  private:
-  TCharsetMap map_;
+  TByteTable decoder_;
   std::unordered_map<char32_t, char> bytes_;
 };
 
@@ -159,7 +221,8 @@ std::unique_ptr<TTextCodec> TTextCodec::Open(std::string_view charset, std::stri
   }
   UErrorCode status = U_ZERO_ERROR;
   // An empty name would open ICU's default converter.
-  UConverter* converter = charset.empty() ? nullptr : ucnv_open(std::string(charset).c_str(), &status);
+  UConverter* converter =
+      charset.empty() ? nullptr : ucnv_open(std::string(charset).c_str(), &status);
   if (U_FAILURE(status) || !converter) {
     error = "unknown character set '" + std::string(charset) + "'";
     return nullptr;
