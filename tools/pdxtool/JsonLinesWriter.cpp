@@ -4,7 +4,9 @@
 
 void TJsonLinesWriter::BeginTable(const std::vector<std::string>& names) {
   keys_.clear();
-  for (const auto& name : names) keys_.push_back(JsonString(name) + ":");
+  for (const auto& name : names) {
+    keys_.push_back((keys_.empty() ? "" : ",") + JsonString(name) + ":");
+  }
 }
 
 void TJsonLinesWriter::BeginRecord() {
@@ -15,7 +17,6 @@ void TJsonLinesWriter::BeginRecord() {
 }
 
 void TJsonLinesWriter::Key() {
-  if (next_ > 0) out_.Put(',');
   out_.Put(keys_.at(next_++));
 }
 
@@ -31,10 +32,11 @@ void TJsonLinesWriter::Literal(std::string_view text) {
 
 void TJsonLinesWriter::String(std::string_view text) {
   Key();
-  scratch_ = '"';
-  AppendJsonEscaped(text, scratch_);
-  scratch_ += '"';
-  out_.Put(scratch_);
+  char* at = out_.Reserve(text.size() * kJsonEscapedWidth + 2);
+  *at++ = '"';
+  at = PutJsonEscaped(text, at);
+  *at++ = '"';
+  out_.Advance(at);
 }
 
 TEngineCode TJsonLinesWriter::String(TTextPieces& text) {
@@ -42,14 +44,11 @@ TEngineCode TJsonLinesWriter::String(TTextPieces& text) {
   out_.Put('"');
   struct Escaper final : TPieceSink {
     TOutput& out;
-    std::string& scratch;
-    Escaper(TOutput& o, std::string& s) : out(o), scratch(s) {}
+    explicit Escaper(TOutput& o) : out(o) {}
     void Put(std::string_view piece) override {
-      scratch.clear();
-      AppendJsonEscaped(piece, scratch);
-      out.Put(scratch);
+      out.Advance(PutJsonEscaped(piece, out.Reserve(piece.size() * kJsonEscapedWidth)));
     }
-  } escaper(out_, scratch_);
+  } escaper(out_);
   if (TEngineCode rc = text.Deliver(escaper)) return rc;
   out_.Put('"');
   return 0;

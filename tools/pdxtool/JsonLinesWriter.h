@@ -23,9 +23,8 @@ class TJsonLinesWriter : public TTextWriter {
  private:
   void Key();
 
-  std::vector<std::string> keys_;  // each as "name": ready to write
+  std::vector<std::string> keys_;  // each as "name": ready to write, after the first as ,"name":
   std::size_t next_ = 0;
   bool array_;
   bool first_ = true;  // no record written yet
-  std::string scratch_;
 };

@@ -1,28 +1,39 @@
 #include "tools/pdxtool/Output.h"
 
+#include <algorithm>
+
+void TOutput::WriteOut(std::size_t n) {
+  if (n == 0) return;
+  if (!failed_ && std::fwrite(start_, 1, n, file_) != n) failed_ = true;
+  const std::size_t rest = Used() - n;
+  std::memmove(start_, start_ + n, rest);
+  at_ = start_ + rest;
+  recordStart_ = recordStart_ > n ? recordStart_ - n : 0;
+}
+
 bool TOutput::Flush() {
-  if (!failed_ && !buffer_.empty() &&
-      std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    failed_ = true;
-  }
-  buffer_.clear();
-  recordStart_ = 0;
+  WriteOut(Used());
   if (!failed_ && std::fflush(file_) != 0) failed_ = true;
   return !failed_;
 }
 
-void TOutput::BeginRecord() {
-  inRecord_ = true;
-  recordStart_ = buffer_.size();
-}
-
-void TOutput::EndRecord() {
-  inRecord_ = false;
-  FlushWhenFull();
+void TOutput::MakeRoom(std::size_t n) {
+  const std::size_t held = inRecord_ ? Used() - recordStart_ : 0;
+  WriteOut(held >= kRecordHold ? Used() : Used() - held);
+  const std::size_t used = Used();
+  const std::size_t capacity = static_cast<std::size_t>(end_ - start_);
+  if (n <= capacity - used) return;
+  const std::size_t grown = std::max({2 * kFlushSize, 2 * capacity, used + n});
+  std::unique_ptr<char[]> larger(new char[grown]);
+  if (used > 0) std::memcpy(larger.get(), start_, used);
+  buffer_ = std::move(larger);
+  start_ = buffer_.get();
+  at_ = start_ + used;
+  end_ = start_ + grown;
 }
 
 void TOutput::DropRecord() {
-  if (inRecord_) buffer_.resize(recordStart_);
+  if (inRecord_) at_ = start_ + recordStart_;
   inRecord_ = false;
 }
 
