@@ -8,15 +8,29 @@
 #include "engine/DsConsts.h"
 #include "engine/DsCustomField.h"
 #include "engine/Win1251.h"
-#include "tools/pdxtool/RawHeader.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
 #include "tools/pdxtool/BlobFiles.h"
 #include "tools/pdxtool/BlobPieces.h"
 #include "tools/pdxtool/OpenTable.h"
+#include "tools/pdxtool/RawHeader.h"
 #include "tools/pdxtool/ValueText.h"
 
 namespace {
+
+// A field to write, with what every record's value needs known once.
+struct TColumn {
+  TDsCustomField* Field;
+  int Number;       // from 1, as the engine's functions count
+  TFieldType Type;  // the base type
+};
+
+// What the values' texts are made in, kept from one value to the next.
+struct TValueScratch {
+  std::vector<std::uint8_t> Value;  // the decoded form
+  TValueText Text;
+  std::string Utf8;
+};
 
 template <typename T>
 T Decoded(const std::vector<std::uint8_t>& value) {
@@ -25,69 +39,74 @@ T Decoded(const std::vector<std::uint8_t>& value) {
   return v;
 }
 
-void WriteOptional(TRecordWriter& writer, const std::optional<std::string>& text) {
-  if (text) {
-    writer.Literal(*text);
-  } else {
-    writer.Null();
-  }
-}
-
-// Writes the value of field `field` (number `fieldNumber`) whose decoded form is in `value`.
-TEngineCode WriteValue(TDsCustomField& field, int fieldNumber, const std::uint8_t* record,
-                       const std::vector<std::uint8_t>& value, TBlobPieces& blob, TTableText& text,
-                       TRecordWriter& writer) {
-  switch (BaseFieldType(field.GetFieldType())) {
+// Writes the value of `column` whose decoded form is in `scratch.Value`.
+TEngineCode WriteValue(const TColumn& column, const std::uint8_t* record, TValueScratch& scratch,
+                       TBlobPieces& blob, TTableText& text, TRecordWriter& writer) {
+  const std::vector<std::uint8_t>& value = scratch.Value;
+  TValueText& t = scratch.Text;
+  switch (column.Type) {
     case ftString:
     case ftWideString:
-      writer.String(text.Read(reinterpret_cast<const char*>(value.data())));
+      scratch.Utf8.clear();
+      text.Read(reinterpret_cast<const char*>(value.data()), scratch.Utf8);
+      writer.String(scratch.Utf8);
       return ecOk;
     case ftSmallint:
-      writer.Literal(std::to_string(Decoded<std::int16_t>(value)));
-      return ecOk;
+      IntegerText(Decoded<std::int16_t>(value), t);
+      break;
     case ftWord:
-      writer.Literal(std::to_string(Decoded<std::uint16_t>(value)));
-      return ecOk;
+      IntegerText(Decoded<std::uint16_t>(value), t);
+      break;
     case ftInteger:
     case ftAutoInc:
-      writer.Literal(std::to_string(Decoded<std::int32_t>(value)));
-      return ecOk;
+      IntegerText(Decoded<std::int32_t>(value), t);
+      break;
     case ftBoolean:
       writer.Literal(Decoded<std::uint16_t>(value) != 0 ? "true" : "false");
       return ecOk;
     case ftFloat:
     case ftCurrency:
-      WriteOptional(writer, NumberText(Decoded<double>(value)));
-      return ecOk;
+      if (!NumberText(Decoded<double>(value), t)) {
+        writer.Null();
+        return ecOk;
+      }
+      break;
     case ftBCD:
-      WriteOptional(writer, NumberText(field.GetAsFloat(record)));
-      return ecOk;
+      if (!NumberText(column.Field->GetAsFloat(record), t)) {
+        writer.Null();
+        return ecOk;
+      }
+      break;
     case ftDate:
-      writer.String(DateText(Decoded<std::int32_t>(value)));
+      DateText(Decoded<std::int32_t>(value), t);
+      writer.String(t.View());
       return ecOk;
     case ftTime:
-      writer.String(TimeText(Decoded<std::int32_t>(value)));
+      TimeText(Decoded<std::int32_t>(value), t);
+      writer.String(t.View());
       return ecOk;
     case ftDateTime:
-      if (auto text = TimestampText(Decoded<double>(value))) {
-        writer.String(*text);
+      if (TimestampText(Decoded<double>(value), t)) {
+        writer.String(t.View());
       } else {
         writer.Null();
       }
       return ecOk;
     case ftMemo:
     case ftFmtMemo:
-      blob.SelectText(record, fieldNumber);
+      blob.SelectText(record, column.Number);
       return writer.String(blob);
     case ftBlob:
     case ftGraphic:
     case ftParadoxOle:
-      blob.SelectBinary(record, fieldNumber, writer.BinaryForm());
+      blob.SelectBinary(record, column.Number, writer.BinaryForm());
       return writer.String(blob);
     default:  // bytes and types this engine does not know: the raw slot
-      writer.String(HexText(value.data(), field.GetSize()));
+      writer.String(HexText(value.data(), column.Field->GetSize()));
       return ecOk;
   }
+  writer.Literal(t.View());  // a number
+  return ecOk;
 }
 
 }  // namespace
@@ -127,16 +146,20 @@ std::optional<std::string> WriteRecords(TPdxHandle* cursor, const std::vector<st
   if (TEngineCode rc = ReadRawHeader(cursor->FileName, header)) return Failure(rc);
   if (header.Fields.size() != fields.size()) return Failure(ecInvalidDatabaseFile);
   std::vector<std::string> names;
+  std::vector<TColumn> plan;
+  TValueScratch scratch;
   std::size_t valueBytes = 32;  // the fixed decoded forms need at most 18
   for (std::size_t i : columns) {
     names.push_back(text.Read(header.Fields[i].Name));
+    TDsCustomField* field = fields[i].get();
+    plan.push_back({field, static_cast<int>(i) + 1, BaseFieldType(field->GetFieldType())});
     valueBytes = std::max<std::size_t>(valueBytes, fields[i]->GetSize() + 1u);
   }
+  scratch.Value.resize(valueBytes);
   if (auto refusal = text.ReadRefusal()) return refusal;
   writer.BeginTable(names);
 
   std::vector<std::uint8_t> record(static_cast<std::size_t>(cursor->GetRecordSize()));
-  std::vector<std::uint8_t> value(valueBytes);
   TBlobPieces blob(cursor, text);
   std::optional<TBlobFiles> blobFiles;
   if (!options.BlobDir.empty()) blobFiles.emplace(cursor, text, options.BlobDir, options.TableName);
@@ -151,20 +174,17 @@ std::optional<std::string> WriteRecords(TPdxHandle* cursor, const std::vector<st
     TUntranslatedText untranslated(cursor);
     if (output) output->BeginRecord();
     writer.BeginRecord();
-    for (std::size_t i : columns) {
-      const int fieldNumber = static_cast<int>(i) + 1;
+    for (const TColumn& column : plan) {
       bool isBlank = false;
-      if ((rc = PdxGetField(cursor, fieldNumber, record.data(), value.data(), isBlank))) {
-        return Failure(rc);
-      }
+      column.Field->GetData(record.data(), scratch.Value.data(), isBlank);
       if (isBlank) {
         writer.Null();
-      } else if (blobFiles && IsBlobFieldType(BaseFieldType(fields[i]->GetFieldType()))) {
-        rc = blobFiles->Write(*fields[i], fieldNumber, record.data(), info.RecordNumber, blobPath);
+      } else if (blobFiles && IsBlobFieldType(column.Type)) {
+        rc = blobFiles->Write(*column.Field, column.Number, record.data(), info.RecordNumber,
+                              blobPath);
         if (rc) return Failure(rc);
         writer.String(blobPath);
-      } else if ((rc = WriteValue(*fields[i], fieldNumber, record.data(), value, blob, text,
-                                  writer))) {
+      } else if ((rc = WriteValue(column, record.data(), scratch, blob, text, writer))) {
         return Failure(rc);
       }
     }

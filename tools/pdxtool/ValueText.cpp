@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/DsValues.h"
@@ -11,36 +10,66 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
 
-}  // namespace
-
-std::optional<std::string> NumberText(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, end);
+// `value` in decimal with at least `width` digits, zeros first, at `at`; answers the end.
+char* PutDigits(char* at, std::uint64_t value, int width) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (; width > n; --width) *at++ = '0';
+  while (n > 0) *at++ = digits[--n];
+  return at;
 }
 
-std::string DateText(std::int32_t dayNumber) {
+// As printf's %04d: a year below zero takes its minus within the four places.
+char* PutDate(char* at, std::int32_t dayNumber) {
   int year = 0, month = 0, day = 0;
   DecodeDayNumber(dayNumber, year, month, day);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
-  return buf;
+  if (year < 0) *at++ = '-';
+  at = PutDigits(at, static_cast<std::uint64_t>(std::llabs(year)), year < 0 ? 3 : 4);
+  *at++ = '-';
+  at = PutDigits(at, static_cast<std::uint64_t>(month), 2);
+  *at++ = '-';
+  return PutDigits(at, static_cast<std::uint64_t>(day), 2);
 }
 
-std::string TimeText(std::int64_t msOfDay) {
-  const char* sign = msOfDay < 0 ? "-" : "";
-  const std::int64_t ms = std::llabs(msOfDay);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%02lld:%02lld:%02lld.%03lld", sign,
-                static_cast<long long>(ms / 3600000), static_cast<long long>(ms / 60000 % 60),
-                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
-  return buf;
+char* PutTime(char* at, std::int64_t msOfDay) {
+  if (msOfDay < 0) *at++ = '-';
+  const auto ms = static_cast<std::uint64_t>(std::llabs(msOfDay));
+  at = PutDigits(at, ms / 3600000, 2);
+  *at++ = ':';
+  at = PutDigits(at, ms / 60000 % 60, 2);
+  *at++ = ':';
+  at = PutDigits(at, ms / 1000 % 60, 2);
+  *at++ = '.';
+  return PutDigits(at, ms % 1000, 3);
 }
 
-std::optional<std::string> TimestampText(double ms) {
+}  // namespace
+
+void IntegerText(std::int64_t value, TValueText& text) {
+  text.End(std::to_chars(text.Begin(), text.Limit(), value).ptr);
+}
+
+bool NumberText(double value, TValueText& text) {
+  if (!std::isfinite(value)) return false;
+  text.End(std::to_chars(text.Begin(), text.Limit(), value).ptr);
+  return true;
+}
+
+void DateText(std::int32_t dayNumber, TValueText& text) {
+  text.End(PutDate(text.Begin(), dayNumber));
+}
+
+void TimeText(std::int64_t msOfDay, TValueText& text) {
+  text.End(PutTime(text.Begin(), msOfDay));
+}
+
+bool TimestampText(double ms, TValueText& text) {
   // Day numbers beyond 32 bits lie past any calendar the engine decodes.
-  if (!std::isfinite(ms) || std::fabs(ms) > 2147483647.0 * kMsPerDay) return std::nullopt;
+  if (!std::isfinite(ms) || std::fabs(ms) > 2147483647.0 * kMsPerDay) return false;
   const auto whole = static_cast<std::int64_t>(std::llround(ms));
   std::int64_t day = whole / kMsPerDay;
   std::int64_t rest = whole % kMsPerDay;
@@ -48,7 +77,10 @@ std::optional<std::string> TimestampText(double ms) {
     rest += kMsPerDay;
     --day;
   }
-  return DateText(static_cast<std::int32_t>(day)) + "T" + TimeText(rest);
+  char* at = PutDate(text.Begin(), static_cast<std::int32_t>(day));
+  *at++ = 'T';
+  text.End(PutTime(at, rest));
+  return true;
 }
 
 std::string HexText(const std::uint8_t* bytes, std::size_t n) {

@@ -8,16 +8,34 @@
 #include <string>
 #include <string_view>
 
-// The shortest text that reads back as the same double; none for infinities and NaN, which JSON
-// cannot hold.
-std::optional<std::string> NumberText(double value);
-// Day number (1 January of year 1 = day 1) as YYYY-MM-DD.
-std::string DateText(std::int32_t dayNumber);
-// Milliseconds since midnight as HH:MM:SS.mmm.
-std::string TimeText(std::int64_t msOfDay);
-// A timestamp (milliseconds, whole days = day number) as YYYY-MM-DDTHH:MM:SS.mmm; none when it
-// is not a finite value within the calendar's reach.
-std::optional<std::string> TimestampText(double ms);
+// A value's text, built in place: the texts below are written into one without allocating.
+class TValueText {
+ public:
+  std::string_view View() const { return {chars_, size_}; }
+  // Room for the longest text written here, a timestamp of a seven-digit year.
+  char* Begin() { return chars_; }
+  char* Limit() { return chars_ + sizeof chars_; }
+  void End(const char* end) { size_ = static_cast<std::size_t>(end - chars_); }
+
+ private:
+  char chars_[40];
+  std::size_t size_ = 0;
+};
+
+// An integer in decimal.
+void IntegerText(std::int64_t value, TValueText& text);
+// The shortest text that reads back as the same double; false for infinities and NaN, which
+// JSON cannot hold.
+bool NumberText(double value, TValueText& text);
+// Day number (1 January of year 1 = day 1) as YYYY-MM-DD; a year before 1 as -YYY, 0000 or
+// with more digits, a year past 9999 with all its digits.
+void DateText(std::int32_t dayNumber, TValueText& text);
+// Milliseconds since midnight as HH:MM:SS.mmm, the hours with as many digits as they take,
+// below zero with a minus.
+void TimeText(std::int64_t msOfDay, TValueText& text);
+// A timestamp (milliseconds, whole days = day number) as YYYY-MM-DDTHH:MM:SS.mmm; false when
+// it is not a finite value within the calendar's reach.
+bool TimestampText(double ms, TValueText& text);
 // Lowercase hexadecimal, two digits per byte.
 std::string HexText(const std::uint8_t* bytes, std::size_t n);
 
