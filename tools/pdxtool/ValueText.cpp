@@ -1,8 +1,10 @@
 #include "tools/pdxtool/ValueText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/DsValues.h"
 
@@ -10,8 +12,24 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
 
+// "00" to "99": the fields of dates and times go two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+char* PutTwoDigits(char* at, std::uint64_t value) {
+  std::memcpy(at, &kDigitPairs[2 * value], 2);
+  return at + 2;
+}
+
 // `value` in decimal with at least `width` digits, zeros first, at `at`; answers the end.
 char* PutDigits(char* at, std::uint64_t value, int width) {
+  if (width == 2 && value < 100) return PutTwoDigits(at, value);
   char digits[20];
   int n = 0;
   do {
@@ -27,12 +45,17 @@ char* PutDigits(char* at, std::uint64_t value, int width) {
 char* PutDate(char* at, std::int32_t dayNumber) {
   int year = 0, month = 0, day = 0;
   DecodeDayNumber(dayNumber, year, month, day);
-  if (year < 0) *at++ = '-';
-  at = PutDigits(at, static_cast<std::uint64_t>(std::llabs(year)), year < 0 ? 3 : 4);
+  if (year >= 0 && year <= 9999) {
+    at = PutTwoDigits(PutTwoDigits(at, static_cast<std::uint64_t>(year / 100)),
+                      static_cast<std::uint64_t>(year % 100));
+  } else {
+    if (year < 0) *at++ = '-';
+    at = PutDigits(at, static_cast<std::uint64_t>(std::llabs(year)), year < 0 ? 3 : 4);
+  }
   *at++ = '-';
-  at = PutDigits(at, static_cast<std::uint64_t>(month), 2);
+  at = PutTwoDigits(at, static_cast<std::uint64_t>(month));
   *at++ = '-';
-  return PutDigits(at, static_cast<std::uint64_t>(day), 2);
+  return PutTwoDigits(at, static_cast<std::uint64_t>(day));
 }
 
 char* PutTime(char* at, std::int64_t msOfDay) {
@@ -40,11 +63,12 @@ char* PutTime(char* at, std::int64_t msOfDay) {
   const auto ms = static_cast<std::uint64_t>(std::llabs(msOfDay));
   at = PutDigits(at, ms / 3600000, 2);
   *at++ = ':';
-  at = PutDigits(at, ms / 60000 % 60, 2);
+  at = PutTwoDigits(at, ms / 60000 % 60);
   *at++ = ':';
-  at = PutDigits(at, ms / 1000 % 60, 2);
+  at = PutTwoDigits(at, ms / 1000 % 60);
   *at++ = '.';
-  return PutDigits(at, ms % 1000, 3);
+  *at++ = static_cast<char>('0' + ms % 1000 / 100);
+  return PutTwoDigits(at, ms % 100);
 }
 
 }  // namespace
