@@ -9,17 +9,6 @@ std::uint8_t* Bytes(void* p) {
   return static_cast<std::uint8_t*>(p);
 }
 
-// Decoded values are little-endian: after reversal the top bit lives in the last byte.
-void DecodeFlipped(void* p, std::size_t n) {
-  ReverseBytes(p, n);
-  Bytes(p)[n - 1] ^= 0x80;
-}
-
-void EncodeFlipped(void* p, std::size_t n) {
-  Bytes(p)[n - 1] ^= 0x80;
-  ReverseBytes(p, n);
-}
-
 void Complement(std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
 }
@@ -28,30 +17,6 @@ void Complement(std::uint8_t* p, std::size_t n) {
 
 void ReverseBytes(void* p, std::size_t n) {
   std::reverse(Bytes(p), Bytes(p) + n);
-}
-
-void DecodeFlipped16(void* p) {
-  DecodeFlipped(p, 2);
-}
-void EncodeFlipped16(void* p) {
-  EncodeFlipped(p, 2);
-}
-void DecodeFlipped32(void* p) {
-  DecodeFlipped(p, 4);
-}
-void EncodeFlipped32(void* p) {
-  EncodeFlipped(p, 4);
-}
-
-void DecodeFlippedDouble(void* p) {
-  std::uint8_t* b = Bytes(p);
-  if (b[0] >= 0x80) {
-    ReverseBytes(b, 8);
-    b[7] &= 0x7F;
-  } else {
-    Complement(b, 8);
-    ReverseBytes(b, 8);
-  }
 }
 
 void EncodeFlippedDouble(void* p) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 void ReverseBytes(void* p, std::size_t n);
 
@@ -23,12 +24,41 @@ inline void PutLE32(std::uint8_t* p, std::uint32_t v) {
   PutLE16(p + 2, static_cast<std::uint16_t>(v >> 16));
 }
 
-// Flipped encodings: the value's top bit inverted, stored most significant byte first.
-void DecodeFlipped16(void* p);
-void EncodeFlipped16(void* p);
-void DecodeFlipped32(void* p);
-void EncodeFlipped32(void* p);
-void DecodeFlippedDouble(void* p);
+// Flipped encodings: the value's top bit inverted, stored most significant byte first. Decoded
+// values are in the machine's (little-endian) order. Inline: decoding a field runs them.
+inline void DecodeFlipped16(void* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, 2);
+  v = static_cast<std::uint16_t>(__builtin_bswap16(v) ^ 0x8000u);
+  std::memcpy(p, &v, 2);
+}
+inline void EncodeFlipped16(void* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, 2);
+  v = __builtin_bswap16(static_cast<std::uint16_t>(v ^ 0x8000u));
+  std::memcpy(p, &v, 2);
+}
+inline void DecodeFlipped32(void* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  v = __builtin_bswap32(v) ^ 0x80000000u;
+  std::memcpy(p, &v, 4);
+}
+inline void EncodeFlipped32(void* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  v = __builtin_bswap32(v ^ 0x80000000u);
+  std::memcpy(p, &v, 4);
+}
+// A double's bits with the top bit set stand for a value of 0 or above, with it clear for a
+// negative one, stored complemented.
+inline void DecodeFlippedDouble(void* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  v = __builtin_bswap64(v);
+  v = (v >> 63) != 0 ? v & ~(std::uint64_t{1} << 63) : ~v;
+  std::memcpy(p, &v, 8);
+}
 void EncodeFlippedDouble(void* p);
 
 // How many of the n bytes at p are b.

@@ -15,6 +15,7 @@ TDsCustomHandle::TDsCustomHandle(const std::string& fileName, bool readOnly, boo
                                  const std::uint8_t* openDescriptor)
     : FileName(fileName), ReadOnly(readOnly), Exclusive(exclusive) {
   FilterParser = std::make_unique<TDsDbParser>(this);
+  LoadCodePageTables();
   const std::uint32_t share = exclusive ? fmShareExclusive : fmShareDenyNone;
   if (openDescriptor && openDescriptor[0] != 0)
     OpenMode = fmCreate | share;
@@ -440,11 +441,18 @@ void TDsCustomHandle::SetCodePage(std::uint8_t index) {
   // An index naming no language driver keeps the current one.
   if (index != CodePage && index < kCodePageCount) {
     CodePage = index;
+    LoadCodePageTables();
     LocateIndex.Clear();  // text decodes differently now
   }
 }
 
 namespace {
+
+const std::uint8_t* UnlessIdentity(const std::uint8_t* table) {
+  for (int b = 0; b < 256; ++b)
+    if (table[b] != b) return table;
+  return nullptr;
+}
 
 void Translate(void* buffer, std::size_t n, const std::uint8_t* table) {
   if (!table) return;
@@ -454,10 +462,15 @@ void Translate(void* buffer, std::size_t n, const std::uint8_t* table) {
 
 }  // namespace
 
+void TDsCustomHandle::LoadCodePageTables() {
+  toFile_ = UnlessIdentity(ToFileTable(static_cast<CP_TYPE>(CodePage)));
+  fromFile_ = UnlessIdentity(FromFileTable(static_cast<CP_TYPE>(CodePage)));
+}
+
 void TDsCustomHandle::ToFileCharset(void* buffer, std::size_t n) const {
-  Translate(buffer, n, ToFileTable(static_cast<CP_TYPE>(CodePage)));
+  Translate(buffer, n, toFile_);
 }
 
 void TDsCustomHandle::FromFileCharset(void* buffer, std::size_t n) const {
-  Translate(buffer, n, FromFileTable(static_cast<CP_TYPE>(CodePage)));
+  Translate(buffer, n, fromFile_);
 }

@@ -181,6 +181,11 @@ class TDsCustomHandle {
  private:
   std::vector<TDsCustomField*> filterField_;  // SkipToFilterCandidate's one key
   std::vector<TDsToken> filterValue_;
+  // CodePage's translations, null when they leave every byte as it is: text then decodes
+  // without a pass over its bytes.
+  const std::uint8_t* toFile_ = nullptr;
+  const std::uint8_t* fromFile_ = nullptr;
+  void LoadCodePageTables();
 };
 
 // One write operation of a cursor for as long as it lives: Finish commits it (or, given a

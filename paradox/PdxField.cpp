@@ -1,6 +1,7 @@
 #include "paradox/PdxField.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/DsByteCoding.h"
@@ -26,6 +27,14 @@ constexpr TTypeMap kTypeMap[] = {
     {pxfBytes, ftBytes},
 };
 
+// The field type of every type code, so that a field's type is one look-up.
+constexpr auto kTypeOfCode = [] {
+  std::array<TFieldType, 256> types{};
+  types.fill(ftUnknown);
+  for (const TTypeMap& m : kTypeMap) types[m.pdx] = m.type;
+  return types;
+}();
+
 constexpr std::size_t kBCDDecodedSize = 18;
 
 void ComplementDigits(std::uint8_t* digits, bool complement) {
@@ -36,9 +45,7 @@ void ComplementDigits(std::uint8_t* digits, bool complement) {
 }  // namespace
 
 TFieldType PdxTypeToFieldType(std::uint8_t typeByte) {
-  for (const TTypeMap& m : kTypeMap)
-    if (m.pdx == typeByte) return m.type;
-  return ftUnknown;
+  return kTypeOfCode[typeByte];
 }
 
 std::uint8_t FieldTypeToPdxType(TFieldType type) {

@@ -193,11 +193,6 @@ TEngineCode TPdxHandle::CreateIndex() {
   return WriteIndex();
 }
 
-TDsCustomField* TPdxHandle::FieldByNumber(int n) const {
-  if (!Header || n < 1 || n > Header->FieldCount()) return nullptr;
-  return Header->FieldByIndex(n - 1);
-}
-
 void TPdxHandle::SetTableLevel(std::int16_t level) {
   TPdxHeader* h = PdxHeader();
   switch (level) {

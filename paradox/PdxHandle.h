@@ -49,7 +49,10 @@ class TPdxHandle final : public TDsCustomHandle {
 
   TPdxHeader* PdxHeader() const { return static_cast<TPdxHeader*>(Header.get()); }
   // Field number n of the table, counting from 1; null when there is no such field.
-  TDsCustomField* FieldByNumber(int n) const;
+  TDsCustomField* FieldByNumber(int n) const {
+    if (!Header || n < 1 || n > Header->FieldCount()) return nullptr;
+    return Header->Fields[static_cast<std::size_t>(n - 1)].get();
+  }
   std::int32_t GetRecordSize() const { return Header ? PdxHeader()->GetRecordSize() : 0; }
   // How the companion files open: as the table, except that creating a table never creates or
   // empties them.
