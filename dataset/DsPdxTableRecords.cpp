@@ -41,6 +41,7 @@ void TDsPdxTable::FreeRecordBuffer(std::uint8_t*& buffer) {
 }
 
 void TDsPdxTable::ReleaseBlobs(const std::uint8_t* buffer) {
+  if (blobCount_ == 0) return;  // every read calls this: no look-up for a table without blobs
   auto it = blobCache_.find(buffer);
   if (it == blobCache_.end()) return;
   for (std::string& slot : it->second) std::string().swap(slot);

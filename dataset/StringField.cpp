@@ -1,7 +1,9 @@
 #include "dataset/StringField.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "engine/DsValues.h"
 
@@ -9,9 +11,21 @@ TStringField::TStringField(TComponent* owner, int size, TFieldType dataType)
     : TField(owner, dataType, size) {}
 
 bool TStringField::GetValue(std::string& value) const {
-  value.assign(static_cast<std::size_t>(DataSize()), '\0');
-  const bool present = GetData(value.data());
-  value.resize(present ? std::strlen(value.c_str()) : 0);
+  // Decoded on the stack when it fits (every Paradox text does), so that the value is made once
+  // at its length.
+  std::array<char, 256> small;
+  std::vector<char> large;
+  const auto size = static_cast<std::size_t>(DataSize());
+  char* text = small.data();
+  if (size > small.size()) {
+    large.resize(size);
+    text = large.data();
+  }
+  const bool present = GetData(text);
+  if (present)
+    value.assign(text, strnlen(text, size));
+  else
+    value.clear();
   return present;
 }
 
