@@ -1,6 +1,6 @@
 // The engine at 100 000 and 1 000 000 records of one generated table: the file read as it lies,
-// the cursor's scan, decoding every field, pxlib decoding the same file, filtered scans, the
-// dataset's scan, and pdxtool's dump and import as separate processes.
+// the cursor's open and its scan, decoding every field, pxlib decoding the same file, filtered
+// scans, the dataset's scan, and pdxtool's dump and import as separate processes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +48,15 @@ TPdxHandle* OpenTable(benchmark::State& state, const std::string& path) {
   TPdxHandle* cursor = nullptr;
   if (PdxOpenTable(path, true, false, nullptr, cursor) != 0) state.SkipWithError("cannot open");
   return cursor;
+}
+
+// Opening alone: the open checks the whole block chain, so it reads every block once.
+void BM_CursorOpen(benchmark::State& state) {
+  const std::string path = bench::GeneratedTable(Records(state));
+  for (auto _ : state) {
+    TPdxHandle* cursor = OpenTable(state, path);
+    PdxCloseTable(cursor);
+  }
 }
 
 void BM_CursorScan(benchmark::State& state) {
@@ -214,6 +223,7 @@ const char kUpperTitle[] = "UPPER(Title)='\xC3\xCE\xCD\xCA\xC8 CHESS *'";
 
 #define SIZES Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_RawRead)->SIZES;
+BENCHMARK(BM_CursorOpen)->SIZES;
 BENCHMARK(BM_CursorScan)->SIZES;
 BENCHMARK(BM_DecodeScan)->SIZES;
 BENCHMARK(BM_PxlibDecodeScan)->SIZES;

@@ -149,14 +149,6 @@ TEngineCode TDsCustomHandle::FetchCurrent(std::uint8_t* image, std::int32_t star
   return ReadFromCache(Current, image);
 }
 
-// Status comes from the cache slot just read, which exists even when the caller passed no image.
-void TDsCustomHandle::FillInfo(TRecInfo* info) {
-  if (!info) return;
-  info->RecordNumber = Current;
-  info->Status = RecordStatus(CurrentImage);
-  info->Deleted = info->Status == 3 ? 1 : 0;
-}
-
 TEngineCode TDsCustomHandle::ReadCurrent(std::uint8_t* image, TRecInfo* info) {
   if (RecordCount() < Current) return ecEndOfFile;
   if (Current < 1) return ecBeginOfFile;

@@ -157,7 +157,14 @@ class TDsCustomHandle {
   TEngineCode FetchCurrent(std::uint8_t* image, std::int32_t start);
   TEngineCode WriteImage(const std::uint8_t* image);
   TEngineCode SetCachedStatus(std::int32_t n, std::uint8_t status);
-  void FillInfo(TRecInfo* info);
+  // Status comes from the cache slot just read, which exists even when the caller passed no
+  // image. Inline: every read calls it.
+  void FillInfo(TRecInfo* info) {
+    if (!info) return;
+    info->RecordNumber = Current;
+    info->Status = RecordStatus(CurrentImage);
+    info->Deleted = info->Status == 3 ? 1 : 0;
+  }
   // The filter as one field compared for equality with a number («tel=5»): that field and
   // number. Such a filter lets reads jump between the records the index says it can accept.
   bool FilterEquality(TDsCustomField*& field, TDsToken& value);

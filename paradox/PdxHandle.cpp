@@ -462,6 +462,19 @@ TEngineCode FetchFailure(TEngineCode code) {
 
 }  // namespace
 
+// Inline: the step of every read, moving a record from the cached block most of the time.
+inline TEngineCode TPdxHandle::StepTo(std::uint8_t* image, bool forward) {
+  if (!FilterParser->GetText().empty()) SkipToFilterCandidate(forward);
+  if (!BlockLoaded || !IsCached(Current)) return FetchRecord(image);
+  // The common step of a walk: the record is in the cached block.
+  const auto size = static_cast<std::size_t>(GetRecordSize());
+  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(Current - CacheFirst) * size;
+  if (image) std::memcpy(image, slot, size);
+  CurrentImage = slot;
+  ImageRead = true;
+  return ecOk;
+}
+
 TEngineCode TPdxHandle::ReadCurrent(std::uint8_t* image, TRecInfo* info) {
   if (RecordCount() < Current) return ecEndOfFile;
   if (Current < 1) return ecBeginOfFile;
@@ -479,18 +492,6 @@ TEngineCode TPdxHandle::ReadNext(std::uint8_t* image, TRecInfo* info) {
     FillInfo(info);
     if (FilterAccepts()) return ecOk;
   }
-}
-
-TEngineCode TPdxHandle::StepTo(std::uint8_t* image, bool forward) {
-  if (!FilterParser->GetText().empty()) SkipToFilterCandidate(forward);
-  if (!BlockLoaded || !IsCached(Current)) return FetchRecord(image);
-  // The common step of a walk: the record is in the cached block.
-  const auto size = static_cast<std::size_t>(GetRecordSize());
-  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(Current - CacheFirst) * size;
-  if (image) std::memcpy(image, slot, size);
-  CurrentImage = slot;
-  ImageRead = true;
-  return ecOk;
 }
 
 TEngineCode TPdxHandle::ReadPrior(std::uint8_t* image, TRecInfo* info) {
