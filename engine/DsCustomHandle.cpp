@@ -249,6 +249,13 @@ TEngineCode TDsCustomHandle::AppendRecord(const std::uint8_t* image, bool writeH
   return scope.Finish(code);
 }
 
+TEngineCode TDsCustomHandle::AppendRecords(const std::uint8_t* images, std::int32_t count) {
+  TWriteScope scope(*this);
+  const TEngineCode code = scope.Begun() ? scope.Begun() : DoAppendRecords(images, count);
+  LocateIndex.Clear();
+  return scope.Finish(code);
+}
+
 TEngineCode TDsCustomHandle::WriteCurrent(const std::uint8_t* image) {
   TWriteScope scope(*this);
   const TEngineCode code = scope.Begun() ? scope.Begun() : DoWriteCurrent(image);
@@ -286,6 +293,16 @@ TEngineCode TDsCustomHandle::DoWriteCurrent(const std::uint8_t* image) {
   if (TEngineCode code = SeekCurrent()) return code;
   if (TEngineCode code = WriteImage(image)) return code;
   WriteToCache(Current, image);
+  return ecOk;
+}
+
+TEngineCode TDsCustomHandle::DoAppendRecords(const std::uint8_t* images, std::int32_t count) {
+  const auto size = static_cast<std::size_t>(RecordSize());
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (TEngineCode code = DoAppendRecord(images + static_cast<std::size_t>(k) * size, true)) {
+      return code;
+    }
+  }
   return ecOk;
 }
 

@@ -96,6 +96,10 @@ class TDsCustomHandle {
   // changes in memory and reaches the file once, when the operation commits (writeHeader is
   // kept for the cursor's contract: the header is written at commit whenever it changed).
   TEngineCode AppendRecord(const std::uint8_t* image, bool writeHeader);
+  // `count` images laid end to end, each appended as AppendRecord appends it, in one operation
+  // (or part of the caller's); a layout may write them a block at a time. On a failure some of
+  // them may have been appended within the operation, which the caller then rolls back.
+  TEngineCode AppendRecords(const std::uint8_t* images, std::int32_t count);
   TEngineCode WriteCurrent(const std::uint8_t* image);
   TEngineCode DeleteCurrent(bool writeHeader);
   TEngineCode RecallCurrent(bool writeHeader);
@@ -173,6 +177,7 @@ class TDsCustomHandle {
   // left, so that it ends on the record a record-by-record walk would end on.
   void SkipToFilterCandidate(bool forward);
   virtual TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader);
+  virtual TEngineCode DoAppendRecords(const std::uint8_t* images, std::int32_t count);
   virtual TEngineCode DoWriteCurrent(const std::uint8_t* image);
   virtual TEngineCode DoDeleteCurrent(bool writeHeader);
   virtual TEngineCode DoRecallCurrent(bool writeHeader);

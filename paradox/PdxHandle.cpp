@@ -601,26 +601,38 @@ TEngineCode TPdxHandle::WriteBlockHeader(std::int32_t block, std::int32_t next, 
   return WriteAt(PdxHeader()->BlockOffset(block), bytes, sizeof bytes);
 }
 
-// A new block at the end of the file holding `image` as its one record (or none when null),
-// linked after the header's last block; the header is updated in memory.
-TEngineCode TPdxHandle::AppendBlock(const std::uint8_t* image) {
+// New blocks at the end of the file holding `count` images laid end to end (one empty block
+// for none), linked after the header's last block and written in one piece; the header is
+// updated in memory.
+TEngineCode TPdxHandle::AppendBlocks(const std::uint8_t* images, std::int32_t count) {
   TPdxHeader* h = PdxHeader();
-  if (h->FileBlocks() >= kMaxBlocks) return ecCannotWriteFile;
-  const std::int32_t block = h->FileBlocks() + 1;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(h->BlockSize()), 0);
-  Put16(bytes.data() + kPrevField, h->LastBlock());
-  Put16(bytes.data() + kOffsetField, image ? 0 : -RecordSize());
-  if (image)
-    std::memcpy(bytes.data() + kBlockHeaderSize, image, static_cast<std::size_t>(RecordSize()));
-  if (TEngineCode code = WriteAt(h->BlockOffset(block), bytes.data(), bytes.size())) return code;
+  const std::int32_t perBlock = CacheCapacity;
+  const std::int32_t blocks = count == 0 ? 1 : (count + perBlock - 1) / perBlock;
+  if (h->FileBlocks() + blocks > kMaxBlocks) return ecCannotWriteFile;
+  const std::int32_t first = h->FileBlocks() + 1;
   const std::int32_t oldLast = h->LastBlock();
-  h->SetFileBlocks(static_cast<std::uint16_t>(block));
-  h->SetUsedBlocks(static_cast<std::uint16_t>(h->UsedBlocks() + 1));
-  h->IncrementAppendedBlocks();
-  if (h->UsedBlocks() == 1 || h->FirstBlock() == 0)
-    h->SetFirstBlock(static_cast<std::uint16_t>(block));
-  h->SetLastBlock(static_cast<std::uint16_t>(block));
-  return WriteBlockField(oldLast, kNextField, block);
+  const auto blockSize = static_cast<std::size_t>(h->BlockSize());
+  const auto size = static_cast<std::size_t>(RecordSize());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(blocks) * blockSize, 0);
+  for (std::int32_t b = 0; b < blocks; ++b) {
+    std::uint8_t* block = bytes.data() + static_cast<std::size_t>(b) * blockSize;
+    const std::int32_t records = std::min(perBlock, count - b * perBlock);
+    Put16(block + kNextField, b + 1 < blocks ? first + b + 1 : 0);
+    Put16(block + kPrevField, b == 0 ? oldLast : first + b - 1);
+    Put16(block + kOffsetField, (records - 1) * RecordSize());
+    if (records > 0) {
+      std::memcpy(block + kBlockHeaderSize, images + static_cast<std::size_t>(b * perBlock) * size,
+                  static_cast<std::size_t>(records) * size);
+    }
+  }
+  if (TEngineCode code = WriteAt(h->BlockOffset(first), bytes.data(), bytes.size())) return code;
+  h->SetFileBlocks(static_cast<std::uint16_t>(first + blocks - 1));
+  h->SetUsedBlocks(static_cast<std::uint16_t>(h->UsedBlocks() + blocks));
+  for (std::int32_t b = 0; b < blocks; ++b) h->IncrementAppendedBlocks();
+  if (h->UsedBlocks() == blocks || h->FirstBlock() == 0)
+    h->SetFirstBlock(static_cast<std::uint16_t>(first));
+  h->SetLastBlock(static_cast<std::uint16_t>(first + blocks - 1));
+  return WriteBlockField(oldLast, kNextField, first);
 }
 
 // Takes the first block of the free list for `image`, linked after the header's last block.
@@ -652,9 +664,19 @@ TEngineCode TPdxHandle::DoAppendRecord(const std::uint8_t* image, bool writeHead
   if (keyed)
     if (TEngineCode code = KeyTaken(image)) return code;
   if (TEngineCode code = BlobWriter->Store(nullptr, image)) return code;
-  const TEngineCode code = keyed ? KeyedAppend(image, writeHeader) : AppendImage(image);
+  const TEngineCode code = keyed ? KeyedAppend(image, writeHeader) : AppendImages(image, 1);
   BlobWriter->Finish(code == ecOk);
   return code;
+}
+
+TEngineCode TPdxHandle::DoAppendRecords(const std::uint8_t* images, std::int32_t count) {
+  // Keys and blob values are looked after record by record.
+  if (PdxHeader()->IsKeyed() || BlobWriter->HasBlobFields()) {
+    return TDsCustomHandle::DoAppendRecords(images, count);
+  }
+  if (ReadOnly) return ecTableReadOnly;
+  if (TEngineCode code = CheckWritable()) return code;
+  return AppendImages(images, count);
 }
 
 TEngineCode TPdxHandle::DoWriteCurrent(const std::uint8_t* image) {
@@ -692,48 +714,68 @@ TEngineCode TPdxHandle::DoDeleteCurrent(bool writeHeader) {
   return code;
 }
 
-// The record after the last one, into the last block, the first free block or a new block.
-TEngineCode TPdxHandle::AppendImage(const std::uint8_t* image) {
+// The cached last block takes `count` more images: they and the offset field that makes them
+// count in one write, from the field to the end of the new records.
+TEngineCode TPdxHandle::FillLastBlock(const std::uint8_t* images, std::int32_t count) {
+  const auto size = static_cast<std::size_t>(RecordSize());
+  const auto held = static_cast<std::size_t>(CacheCount) * size;
+  const auto added = static_cast<std::size_t>(count) * size;
+  std::vector<std::uint8_t> bytes(kBlockHeaderSize - kOffsetField + held + added);
+  Put16(bytes.data(), (CacheCount + count - 1) * RecordSize());
+  std::memcpy(bytes.data() + kBlockHeaderSize - kOffsetField, Cache.data(), held);
+  std::memcpy(bytes.data() + kBlockHeaderSize - kOffsetField + held, images, added);
+  const std::int64_t at = PdxHeader()->BlockOffset(CurrentBlock) + kOffsetField;
+  if (TEngineCode code = WriteAt(at, bytes.data(), bytes.size())) return code;
+  std::memcpy(Cache.data() + held, images, added);
+  CacheCount += count;
+  return ecOk;
+}
+
+// `count` records after the last one, laid end to end in `images`: into the last block's free
+// slots, then the first free block's, then new blocks.
+TEngineCode TPdxHandle::AppendImages(const std::uint8_t* images, std::int32_t count) {
   TPdxHeader* h = PdxHeader();
   const auto size = static_cast<std::size_t>(RecordSize());
-  const std::int32_t last = h->LastBlock();
-  // The cached last block is as the file holds it: every write to it also goes to the cache.
-  const bool lastCached = BlockLoaded && last != 0 && CurrentBlock == last;
-  bool intoCache = false;
-  TEngineCode code = ecOk;
-  WalkDirection = 0;  // the last block is loaded directly, not reached by a walk
-  if (h->FirstBlock() == 0 && last == 0) {
-    code = AppendBlock(image);
-  } else if (!lastCached && (code = LoadBlock(last, false)) != ecOk) {
-    return code;
-  } else if (CacheCount < CacheCapacity) {
-    // Room in the last block: the record first, then the offset field that makes it count.
-    code =
-        WriteAt(h->BlockOffset(CurrentBlock) + kBlockHeaderSize + CacheCount * size, image, size);
-    if (code == ecOk) code = WriteBlockField(CurrentBlock, kOffsetField, CacheCount * RecordSize());
-    intoCache = true;
-  } else if (h->FreeBlock() != 0) {
-    code = TakeFreeBlock(image);
-  } else {
-    code = AppendBlock(image);
+  while (count > 0) {
+    const std::int32_t last = h->LastBlock();
+    // The cached last block is as the file holds it: every write to it also goes to the cache.
+    const bool lastCached = BlockLoaded && last != 0 && CurrentBlock == last;
+    std::int32_t taken = count;
+    bool intoCache = false;
+    TEngineCode code = ecOk;
+    WalkDirection = 0;  // the last block is loaded directly, not reached by a walk
+    if (h->FirstBlock() == 0 && last == 0) {
+      code = AppendBlocks(images, count);
+    } else if (!lastCached && (code = LoadBlock(last, false)) != ecOk) {
+      return code;
+    } else if (CacheCount < CacheCapacity) {
+      taken = std::min(count, CacheCapacity - CacheCount);
+      code = FillLastBlock(images, taken);
+      intoCache = true;
+    } else if (h->FreeBlock() != 0) {
+      taken = 1;  // the block is then the last, cached, and takes the rest
+      code = TakeFreeBlock(images);
+    } else {
+      code = AppendBlocks(images, count);
+    }
+    if (code != ecOk) {
+      ForgetBlock();
+      return code;
+    }
+    h->SetRecordCount(h->GetRecordCount() + taken);
+    images += static_cast<std::size_t>(taken) * size;
+    count -= taken;
+    // Stand on the new last record, its block cached, as a backward walk from the end would
+    // number it.
+    Current = RecordCount();
+    if (intoCache) {
+      CacheFirst = Current - CacheCount + 1;
+    } else {
+      WalkDirection = 0;
+      if ((code = LoadBlock(h->LastBlock(), false)) != ecOk) return code;
+    }
   }
-  if (code != ecOk) {
-    ForgetBlock();
-    return code;
-  }
-  h->SetRecordCount(h->GetRecordCount() + 1);
-  // Stand on the new record, its block cached, as a backward walk from the end would number it.
-  Current = RecordCount();
-  if (intoCache) {
-    std::memcpy(Cache.data() + static_cast<std::size_t>(CacheCount) * size, image, size);
-    ++CacheCount;
-    CacheFirst = Current - CacheCount + 1;
-  }
-  if (!intoCache) {
-    WalkDirection = 0;
-    code = LoadBlock(h->LastBlock(), false);
-  }
-  return code;
+  return ecOk;
 }
 
 TEngineCode TPdxHandle::WriteStatus(std::uint8_t status) {

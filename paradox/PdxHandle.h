@@ -103,6 +103,7 @@ class TPdxHandle final : public TDsCustomHandle {
   // memory and reaches the file when the operation commits; the index is rewritten with each
   // write (WriteIndex).
   TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader) override;
+  TEngineCode DoAppendRecords(const std::uint8_t* images, std::int32_t count) override;
   // Writes, appends and deletes store the blob values given for the record and free those it
   // no longer holds (TPdxBlobWriter). On a keyed table a changed key moves the record to its
   // place, and a key another record holds is refused with ecKeyViolation and nothing written.
@@ -154,8 +155,9 @@ class TPdxHandle final : public TDsCustomHandle {
   TEngineCode WriteBlockHeader(std::int32_t block, std::int32_t next, std::int32_t prev,
                                std::int32_t records);
   TEngineCode WriteAt(std::int64_t offset, const void* data, std::size_t size);
-  TEngineCode AppendImage(const std::uint8_t* image);
-  TEngineCode AppendBlock(const std::uint8_t* image);
+  TEngineCode AppendImages(const std::uint8_t* images, std::int32_t count);
+  TEngineCode FillLastBlock(const std::uint8_t* images, std::int32_t count);
+  TEngineCode AppendBlocks(const std::uint8_t* images, std::int32_t count);
   TEngineCode TakeFreeBlock(const std::uint8_t* image);
   TEngineCode FreeCurrentBlock();
 

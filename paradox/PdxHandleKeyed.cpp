@@ -213,7 +213,7 @@ TEngineCode TPdxHandle::KeyedAppend(const std::uint8_t* image, bool writeHeader)
       code = WriteAt(h->BlockOffset(block) + kBlockHeaderSize, image, size);
       if (code == ecOk) code = WriteBlockField(block, kOffsetField, 0);
     } else {
-      code = AppendBlock(image);
+      code = AppendBlocks(image, 1);
     }
     if (code == ecOk) KeyBlocks.push_back({keyOf(image), h->FirstBlock(), 1});
   } else {

@@ -37,6 +37,14 @@ RunResult Pdxtool(const std::vector<std::string>& args, const std::string& input
   return testsupport::Run(argv, input);
 }
 
+// Names only, for a table without memos, whose import appends many records at once.
+std::string Names(int first, int count) {
+  std::string lines;
+  for (int n = first; n < first + count; ++n)
+    lines += "{\"Name\":\"n" + std::to_string(n) + "\"}\n";
+  return lines;
+}
+
 std::string Notes(int first, int count) {
   std::string lines;
   for (int n = first; n < first + count; ++n)
@@ -86,9 +94,11 @@ TEST_F(KilledPdxtoolTest, EveryCallLeavesTheTableBeforeOrAfter) {
     const char* name;
     std::vector<std::string> args;
     std::string input;
+    bool memos = true;  // the table has its memo field; without it the import is a few writes
   };
   const std::vector<Case> cases = {
       {"import", {"import", db_}, Notes(100, 40)},
+      {"import without memos", {"import", db_}, Names(100, 200), false},
       {"delete", {"delete", "--filter", "Id>4", db_}, ""},
       {"create --force", {"create", "--force", db_, "Name:A:8", "Memo:M:15"}, ""},
   };
@@ -96,9 +106,10 @@ TEST_F(KilledPdxtoolTest, EveryCallLeavesTheTableBeforeOrAfter) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(db_);
     std::filesystem::remove(mb_);
-    ASSERT_EQ(
-        Pdxtool({"create", "--block-size", "1", db_, "Id:+", "Name:A:12", "Note:M:20"}).status, 0);
-    ASSERT_EQ(Pdxtool({"import", db_}, Notes(1, 30)).status, 0);
+    std::vector<std::string> create = {"create", "--block-size", "1", db_, "Id:+", "Name:A:12"};
+    if (c.memos) create.push_back("Note:M:20");
+    ASSERT_EQ(Pdxtool(create).status, 0);
+    ASSERT_EQ(Pdxtool({"import", db_}, c.memos ? Notes(1, 30) : Names(1, 30)).status, 0);
     const Files before = Snapshot();
     const std::string beforeDump = Dump();
     ASSERT_EQ(Pdxtool(c.args, c.input).status, 0);

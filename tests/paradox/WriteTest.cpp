@@ -161,6 +161,67 @@ TEST_F(WriteTest, AppendTakesTheFirstFreeBlock) {
   EXPECT_EQ(Reopened(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+// Blocks 1 and 3 hold records; block 2 is free, and with it the one after the file's blocks
+// that the table's growth would make.
+PdxTableSpec TableWithAFreeBlock() {
+  PdxTableSpec layout = IdTable({{1, 2, 3, 4}, {}, {5, 6}});
+  layout.blocks[0].next = 3;
+  layout.blocks[2].prev = 1;
+  layout.blocks[1].next = 0;
+  layout.blocks[1].prev = 0;
+  layout.freeBlock = 2;
+  layout.usedBlocks = 2;
+  return layout;
+}
+
+// Records appended together leave the file byte for byte as the same records appended one at a
+// time, filling the last block, then the free blocks, then new blocks written at once.
+TEST_F(WriteTest, AppendRecordsWritesWhatAppendsOneByOneWrite) {
+  const struct {
+    const char* name;
+    PdxTableSpec layout;
+    int count;
+  } cases[] = {
+      {"into a table without blocks", IdTable({}), 12},
+      {"one record", IdTable({{1, 2, 3}}), 1},
+      {"filling the last block, then two new ones", IdTable({{1, 2, 3}}), 9},
+      {"after a full block", IdTable({{1, 2, 3, 4, 5}}), 5},
+      {"into a free block, then new ones", TableWithAFreeBlock(), 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> ids;
+    {
+      auto cursor = Make(c.layout);
+      ASSERT_TRUE(cursor);
+      ids = ScanIds(cursor.get());
+    }
+    Bytes images;
+    for (int k = 0; k < c.count; ++k) {
+      ids.push_back(100 + k);
+      const Bytes record = IdRecord(100 + k);
+      images.insert(images.end(), record.begin(), record.end());
+    }
+    Bytes oneByOne;
+    {
+      auto cursor = Make(c.layout);
+      for (int k = 0; k < c.count; ++k) ASSERT_EQ(Append(cursor.get(), 100 + k), ecOk);
+      oneByOne = File();
+    }
+    auto cursor = Make(c.layout);
+    ASSERT_EQ(cursor->AppendRecords(images.data(), c.count), ecOk);
+    EXPECT_EQ(File(), oneByOne);
+    EXPECT_EQ(HeaderOf(File()).freeBlock, 0);
+    // The cursor stands on the last record appended.
+    Bytes image(kRecordSize);
+    ASSERT_EQ(PdxGetRecord(cursor.get(), image.data(), nullptr), ecOk);
+    EXPECT_EQ(IdOf(image.data()), 100 + c.count - 1);
+    EXPECT_EQ(ScanIds(cursor.get()), ids);
+    cursor.reset();
+    EXPECT_EQ(Reopened(), ids);
+  }
+}
+
 TEST_F(WriteTest, AppendWithAFreeListOutsideTheFileChangesNothing) {
   PdxTableSpec layout = IdTable({{1, 2, 3, 4, 5}});
   layout.freeBlock = 9;
