@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::int64_t kMaxAutoInc = 2147483647;
+// Records checked whole wait here until this many bytes of them go to the table in one append.
+constexpr std::size_t kBatchBytes = std::size_t{1} << 18;
 
 using TProblem = std::optional<std::string>;
 
@@ -37,6 +39,13 @@ class TImporter {
     }
     given_.resize(fields.size());
     blobs_.resize(fields.size());
+    // Key checks and blob values go with each record: such tables take one record at a time.
+    bool hasBlobs = false;
+    for (auto& field : fields) {
+      hasBlobs = hasBlobs || IsBlobFieldType(BaseFieldType(field->GetFieldType()));
+    }
+    batchRecords_ =
+        header_->IsKeyed() || hasBlobs ? 1 : std::max<std::size_t>(1, kBatchBytes / record_.size());
   }
 
   // Checks `input` whole, then appends it.
@@ -76,11 +85,19 @@ class TImporter {
       }
     }
     header_->SetAutoIncValue(static_cast<std::uint32_t>(lastAutoInc));
-    if (TEngineCode rc = cursor_->AppendRecord(record_.data(), true)) {
-      writeFailed_ = true;
-      return LineProblem(EngineMessage(rc));
-    }
-    return std::nullopt;
+    // The blob values given are the record buffer's: such a record is appended from it.
+    if (batchRecords_ == 1) return Appended(cursor_->AppendRecord(record_.data(), true));
+    waiting_.insert(waiting_.end(), record_.begin(), record_.end());
+    return waiting_.size() >= batchRecords_ * record_.size() ? Flush() : std::nullopt;
+  }
+
+  // Appends the records still waiting.
+  TProblem Flush() {
+    if (waiting_.empty()) return std::nullopt;
+    const auto count = static_cast<std::int32_t>(waiting_.size() / record_.size());
+    const TEngineCode rc = cursor_->AppendRecords(waiting_.data(), count);
+    waiting_.clear();
+    return Appended(rc);
   }
 
   // The first autoincrement field, or null.
@@ -103,6 +120,11 @@ class TImporter {
   bool WriteFailed() const { return writeFailed_; }
 
  private:
+  TProblem Appended(TEngineCode rc) {
+    if (rc == ecOk) return std::nullopt;
+    writeFailed_ = true;
+    return LineProblem(EngineMessage(rc));
+  }
   TProblem LineProblem(const std::string& text) const {
     return "line " + std::to_string(line_) + ": " + text;
   }
@@ -148,6 +170,8 @@ class TImporter {
   std::vector<std::string> names_;  // UTF-8, by field
   std::unordered_map<std::string, int> byName_;
   std::vector<std::uint8_t> record_;
+  std::vector<std::uint8_t> waiting_;      // records checked, not yet appended, end to end
+  std::size_t batchRecords_ = 1;           // how many wait at most
   std::vector<const TInputValue*> given_;  // by field
   std::vector<std::string> blobs_;         // by field
   std::vector<std::string> lastNames_;
@@ -183,6 +207,8 @@ std::optional<std::string> ImportRecords(const std::string& path, TTableText& te
     progress.Update(++count);
   }
   if (!failure && !problem.empty()) failure = problem;
+  // The records before a refused one are kept.
+  if (auto writeFailure = importer.Flush()) failure = writeFailure;
   if (failure && importer.WriteFailed()) {
     PdxRollbackWrite(cursor);
     return failure;
