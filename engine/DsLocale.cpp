@@ -57,8 +57,18 @@ TCaseTable CaseTable(Map map) {
   return table;
 }
 
-void MapCase(char* text, std::size_t n, const TCaseTable& table) {
-  for (char* c = text; c != text + n; ++c) *c = table[static_cast<std::uint8_t>(*c)];
+void MapCase(std::string_view text, char* out, const TCaseTable& table) {
+  for (const char c : text) *out++ = table[static_cast<std::uint8_t>(c)];
+}
+
+const TCaseTable& UpperTable() {
+  static const TCaseTable table = CaseTable(Upper);
+  return table;
+}
+
+const TCaseTable& LowerTable() {
+  static const TCaseTable table = CaseTable(Lower);
+  return table;
 }
 
 // "ru_RU.UTF-8" and "ru_RU.UTF-8@euro" name the ICU locale "ru_RU"; "C", "POSIX" and an unset
@@ -261,11 +271,17 @@ std::string TDsLocale::LowerCase(std::string_view text) {
 }
 
 void TDsLocale::UpperCaseInPlace(char* text, std::size_t n) {
-  static const TCaseTable table = CaseTable(Upper);
-  MapCase(text, n, table);
+  MapCase({text, n}, text, UpperTable());
 }
 
 void TDsLocale::LowerCaseInPlace(char* text, std::size_t n) {
-  static const TCaseTable table = CaseTable(Lower);
-  MapCase(text, n, table);
+  MapCase({text, n}, text, LowerTable());
+}
+
+void TDsLocale::UpperCaseInto(std::string_view text, char* out) {
+  MapCase(text, out, UpperTable());
+}
+
+void TDsLocale::LowerCaseInto(std::string_view text, char* out) {
+  MapCase(text, out, LowerTable());
 }

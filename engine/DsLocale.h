@@ -36,6 +36,9 @@ class TDsLocale {
   // The same on the caller's bytes, for paths that must not allocate.
   static void UpperCaseInPlace(char* text, std::size_t n);
   static void LowerCaseInPlace(char* text, std::size_t n);
+  // The same from `text` into `out`, text.size() bytes (out may be text's own bytes).
+  static void UpperCaseInto(std::string_view text, char* out);
+  static void LowerCaseInto(std::string_view text, char* out);
 };
 
 // Delphi-style names the engine's callers use.

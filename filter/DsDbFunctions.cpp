@@ -11,67 +11,62 @@
 namespace {
 
 // TRUNC, ROUND and FRAC give a float; an integer argument is already whole.
-void Trunc(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void Trunc(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
   if (a[0].Kind == tkInteger)
-    r = TDsToken::Real(tkFloat, a[0].Integer);
+    r = TDsValue::Real(tkFloat, a[0].Integer);
   else if (a[0].Kind == tkFloat)
-    r = TDsToken::Real(tkFloat, std::trunc(a[0].Float));
+    r = TDsValue::Real(tkFloat, std::trunc(a[0].Float));
 }
 
-void Round(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void Round(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
   // Halves go to the even neighbour, the default rounding mode.
   if (a[0].Kind == tkInteger)
-    r = TDsToken::Real(tkFloat, a[0].Integer);
+    r = TDsValue::Real(tkFloat, a[0].Integer);
   else if (a[0].Kind == tkFloat)
-    r = TDsToken::Real(tkFloat, std::nearbyint(a[0].Float));
+    r = TDsValue::Real(tkFloat, std::nearbyint(a[0].Float));
 }
 
-void Frac(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void Frac(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
   if (a[0].Kind == tkInteger)
-    r = TDsToken::Real(tkFloat, 0.0);
+    r = TDsValue::Real(tkFloat, 0.0);
   else if (a[0].Kind == tkFloat)
-    r = TDsToken::Real(tkFloat, a[0].Float - std::trunc(a[0].Float));
+    r = TDsValue::Real(tkFloat, a[0].Float - std::trunc(a[0].Float));
 }
 
-void StrToInt(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void StrToInt(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
   std::int32_t value = 0;
-  if (a[0].Kind == tkString && ReadInt32Text(a[0].Str(), value)) r = TDsToken::Int(value);
+  if (a[0].Kind == tkString && ReadInt32Text(a[0].Text(), value)) r = TDsValue::Int(value);
 }
 
-void StrToFloat(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void StrToFloat(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
   double value = 0;
-  if (a[0].Kind == tkString && ReadLocaleFloatText(a[0].Str(), value))
-    r = TDsToken::Real(tkFloat, value);
+  if (a[0].Kind == tkString && ReadLocaleFloatText(a[0].Text(), value))
+    r = TDsValue::Real(tkFloat, value);
 }
 
-void IntToStrFn(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkInteger) r = TDsToken::String(IntToStr(a[0].Integer));
+void IntToStrFn(TDsDbParser&, const TDsValue* a, TDsValue& r, char* room) {
+  if (a[0].Kind == tkInteger) r = TDsValue::StringIn(room, IntToStr(a[0].Integer));
 }
 
-void FloatToStrFn(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkFloat) r = TDsToken::String(FloatToStr(a[0].Float));
+void FloatToStrFn(TDsDbParser&, const TDsValue* a, TDsValue& r, char* room) {
+  if (a[0].Kind == tkFloat) r = TDsValue::StringIn(room, FloatToStr(a[0].Float));
 }
 
-// Case is mapped on the token's own bytes: these run per record.
-TDsToken UpperToken(const TDsToken& t) {
-  TDsToken upper = t;
-  TDsLocale::UpperCaseInPlace(upper.Chars, upper.Length);
-  return upper;
-}
-
-void Upper(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkString) r = UpperToken(a[0]);
-}
-
-void Lower(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void Upper(TDsDbParser&, const TDsValue* a, TDsValue& r, char* room) {
   if (a[0].Kind != tkString) return;
-  r = a[0];
-  TDsLocale::LowerCaseInPlace(r.Chars, r.Length);
+  TDsLocale::UpperCaseInto(a[0].Text(), room);
+  r = TDsValue::String({room, a[0].Length});
+}
+
+void Lower(TDsDbParser&, const TDsValue* a, TDsValue& r, char* room) {
+  if (a[0].Kind != tkString) return;
+  TDsLocale::LowerCaseInto(a[0].Text(), room);
+  r = TDsValue::String({room, a[0].Length});
 }
 
 // The field's value without the blank test.
-void Field(TDsDbParser& parser, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkString) r = parser.FieldValue(parser.FindField(a[0].Str()), false);
+void Field(TDsDbParser& parser, const TDsValue* a, TDsValue& r, char* room) {
+  if (a[0].Kind == tkString) r = parser.ReadField(parser.FindField(a[0].Text()), false, room);
 }
 
 // Position from 1 of the first occurrence of sub in s; 0 when none or when sub is empty.
@@ -81,31 +76,34 @@ std::int32_t Position(std::string_view sub, std::string_view s) {
   return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
 }
 
-void Pos(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void Pos(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
   if (a[0].Kind == tkString && a[1].Kind == tkString)
-    r = TDsToken::Int(Position(a[0].Str(), a[1].Str()));
+    r = TDsValue::Int(Position(a[0].Text(), a[1].Text()));
 }
 
-void PosText(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkString && a[1].Kind == tkString)
-    r = TDsToken::Int(Position(UpperToken(a[0]).Str(), UpperToken(a[1]).Str()));
+void PosText(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
+  if (a[0].Kind != tkString || a[1].Kind != tkString) return;
+  char sub[kMaxTokenString], s[kMaxTokenString];
+  TDsLocale::UpperCaseInto(a[0].Text(), sub);
+  TDsLocale::UpperCaseInto(a[1].Text(), s);
+  r = TDsValue::Int(Position({sub, a[0].Length}, {s, a[1].Length}));
 }
 
-void Copy(TDsDbParser&, const TDsToken* a, TDsToken& r) {
+void Copy(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
   if (a[0].Kind != tkString || a[1].Kind != tkInteger || a[2].Kind != tkInteger) return;
-  const std::string_view s = a[0].Str();
+  const std::string_view s = a[0].Text();
   const std::int64_t index = a[1].Integer < 1 ? 1 : a[1].Integer;
   const std::int64_t count = a[2].Integer;
   if (index > static_cast<std::int64_t>(s.size()) || count < 1) {
-    r = TDsToken::String({});
+    r = TDsValue::String({});
     return;
   }
-  r = TDsToken::String(
+  r = TDsValue::String(
       s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
 }
 
-void Trim(TDsDbParser&, const TDsToken* a, TDsToken& r) {
-  if (a[0].Kind == tkString) r = TDsToken::String(TrimControlsAndBlanks(a[0].Str()));
+void Trim(TDsDbParser&, const TDsValue* a, TDsValue& r, char*) {
+  if (a[0].Kind == tkString) r = TDsValue::String(TrimControlsAndBlanks(a[0].Text()));
 }
 
 }  // namespace

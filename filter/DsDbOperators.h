@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
-#include "filter/DsDbToken.h"
+#include "filter/DsDbValue.h"
 
 // `options` are the parser's (foCaseInsensitive, foNoPartialCompare); they steer how two
-// strings compare. Floating-point faults raise the exceptions of DsMathErrors.h.
-TDsToken ApplyOperator(TDsTokenKind op, const TDsToken& left, const TDsToken& right,
-                       std::uint8_t options);
+// strings compare. "+" of two strings writes their sum into `room` (kMaxTokenString bytes), which
+// no other operator uses. Floating-point faults raise the exceptions of DsMathErrors.h.
+TDsValue ApplyOperator(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
+                       std::uint8_t options, char* room);

@@ -5,11 +5,15 @@
 #include "engine/DsCustomHandle.h"
 #include "engine/DsCustomHeader.h"
 #include "filter/DsAsciiText.h"
+#include "engine/DsValues.h"
 #include "filter/DsDbFunctions.h"
+#include "filter/DsDbOperators.h"
 
 namespace {
 
 constexpr std::size_t kMaxResolvedNames = 32;
+// The largest decoded form of a field that has a value other than a text: BCD's.
+constexpr std::size_t kMaxFixedDecodedSize = 18;
 
 // The operator table: the texts of the kinds 0 to 28.
 constexpr const char* kOperatorTexts[] = {
@@ -34,6 +38,7 @@ void TDsDbParser::ClearTokens() {
   tokens_.clear();
   position_ = 0;
   tokenized_ = false;
+  compiled_ = false;
 }
 
 bool TDsDbParser::ReplaceStringToken(std::size_t n, const TDsToken& value) {
@@ -42,6 +47,7 @@ bool TDsDbParser::ReplaceStringToken(std::size_t n, const TDsToken& value) {
     if (token.Kind != tkString) continue;
     if (n-- == 0) {
       token = value;
+      compiled_ = false;
       return true;
     }
   }
@@ -49,16 +55,44 @@ bool TDsDbParser::ReplaceStringToken(std::size_t n, const TDsToken& value) {
 }
 
 TDsToken TDsDbParser::EvaluateValue() {
-  if (!tokenized_) Tokenize();
-  position_ = 0;
-  depth_ = 0;
-  return Expression();
+  return Run().ToToken();
 }
 
 TDsFilterResult TDsDbParser::Evaluate() {
-  const TDsToken value = EvaluateValue();
+  const TDsValue value = Run();
   if (value.Kind == tkNone) return TDsFilterResult::Invalid;
   return value.Kind == tkBoolean && value.Boolean ? TDsFilterResult::True : TDsFilterResult::Other;
+}
+
+TDsValue TDsDbParser::Run() {
+  if (!tokenized_) Tokenize();
+  if (!compiled_) Compile();
+  TDsValue* top = stack_.data();
+  for (const TStep& step : steps_) {
+    switch (step.Kind) {
+      case TStepKind::Push:
+        *top++ = step.Constant;
+        break;
+      case TStepKind::Field:
+        *top++ = ReadField(step.Field, step.FieldType, true, step.Room);
+        break;
+      case TStepKind::Operator:
+        --top;
+        top[-1] = ApplyOperator(step.Operator, top[-1], *top, options_, step.Room);
+        break;
+      case TStepKind::Call: {
+        top -= step.Arity;
+        TDsValue result = TDsValue::Invalid();
+        if (step.Closed) step.Function->Handler(*this, top, result, step.Room);
+        *top++ = result;
+        break;
+      }
+      case TStepKind::Invalidate:
+        top[-1] = TDsValue::Invalid();
+        break;
+    }
+  }
+  return stack_.front();
 }
 
 void TDsDbParser::RegisterFunction(std::string name, std::uint16_t arity,
@@ -90,53 +124,109 @@ TDsCustomField* TDsDbParser::FindField(std::string_view name) {
   return field;
 }
 
-void TDsDbParser::SizeScratch(TDsCustomField* field) {
-  if (field == nullptr) return;
-  const std::size_t need = static_cast<std::size_t>(field->GetSize()) + 1;
-  if (scratch_.size() < need) scratch_.resize(need);
+TDsToken TDsDbParser::FieldValue(TDsCustomField* field, bool blankIsNull) {
+  if (field != nullptr && fieldRoom_.size() <= field->GetSize())
+    fieldRoom_.resize(field->GetSize() + 1u);
+  return ReadField(field, blankIsNull, fieldRoom_.data()).ToToken();
 }
 
-TDsToken TDsDbParser::FieldValue(TDsCustomField* field, bool blankIsNull) {
+TDsValue TDsDbParser::ReadField(TDsCustomField* field, bool blankIsNull, char* room) {
+  if (field == nullptr) return TDsValue::Invalid();
+  return ReadField(field, BaseFieldType(field->GetFieldType()), blankIsNull, room);
+}
+
+namespace {
+
+template <typename T>
+T Decoded(const std::uint8_t* data) {
+  T v;
+  std::memcpy(&v, data, sizeof v);
+  return v;
+}
+
+// A value from the decoded form of its field (DsCustomField.h); `type` is one that has a value.
+TDsValue FromDecoded(TFieldType type, const std::uint8_t* data) {
+  switch (type) {
+    case ftSmallint:
+      return TDsValue::Int(Decoded<std::int16_t>(data));
+    case ftWord:
+      return TDsValue::Int(Decoded<std::uint16_t>(data));
+    case ftBoolean:
+      return TDsValue::Bool(data[0] != 0);
+    case ftFloat:
+    case ftCurrency:
+      return TDsValue::Real(tkFloat, Decoded<double>(data));
+    case ftBCD: {
+      std::int64_t tenThousandths = 0;
+      if (!BCDToCurr(data, tenThousandths)) tenThousandths = 0;
+      return TDsValue::Real(tkFloat, static_cast<double>(tenThousandths) / 10000);
+    }
+    case ftDate:
+      return TDsValue::Real(tkDate, TimeStampToDateTime(Decoded<std::int32_t>(data), 0));
+    case ftTime:
+      // The time of day as the fraction of a day.
+      return TDsValue::Real(tkTime, Decoded<std::int32_t>(data) / 86400000.0);
+    case ftDateTime:
+      return TDsValue::Real(tkDateTime, MsTimeStampToDateTime(Decoded<double>(data)));
+    default:  // ftInteger, ftAutoInc
+      return TDsValue::Int(Decoded<std::int32_t>(data));
+  }
+}
+
+// The value a blank field of `type` gives when blanks do not read as NULL.
+TDsValue BlankValue(TFieldType type) {
+  switch (type) {
+    case ftBoolean:
+      return TDsValue::Bool(false);
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+      return TDsValue::Real(tkFloat, 0);
+    case ftDate:
+      return TDsValue::Real(tkDate, 0);
+    case ftTime:
+      return TDsValue::Real(tkTime, 0);
+    case ftDateTime:
+      return TDsValue::Real(tkDateTime, 0);
+    default:
+      return TDsValue::Int(0);
+  }
+}
+
+}  // namespace
+
+// One decoding of the slot, straight from the image, for both the blank test and the value.
+TDsValue TDsDbParser::ReadField(TDsCustomField* field, TFieldType type, bool blankIsNull,
+                                char* room) {
   const std::uint8_t* image = cursor_ != nullptr ? cursor_->CurrentImage : nullptr;
-  if (field == nullptr || image == nullptr) return TDsToken::Invalid();
-  const TFieldType type = BaseFieldType(field->GetFieldType());
+  if (field == nullptr || image == nullptr) return TDsValue::Invalid();
   bool blank = false;
   switch (type) {
     case ftString:
     case ftWideString: {
-      SizeScratch(field);
-      field->GetData(image, scratch_.data(), blank);
-      if (blank && blankIsNull) return TDsToken::Null();
-      return TDsToken::String({scratch_.data(), strnlen(scratch_.data(), field->GetSize())});
+      field->GetData(image, room, blank);
+      if (blank && blankIsNull) return TDsValue::Null();
+      return TDsValue::String({room, std::strlen(room)});
     }
-    case ftTime: {
-      // Decoded from the millisecond count: the time of day as the fraction of a day.
-      std::int32_t ms = 0;
-      field->GetData(image, &ms, blank);
-      if (blank && blankIsNull) return TDsToken::Null();
-      return TDsToken::Real(tkTime, blank ? 0.0 : ms / 86400000.0);
-    }
-    default:
-      break;
-  }
-  if (blankIsNull && field->IsBlank(image)) return TDsToken::Null();
-  switch (type) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-      return TDsToken::Int(field->GetAsInteger(image));
     case ftBoolean:
-      return TDsToken::Bool(field->GetAsBoolean(image));
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-      return TDsToken::Real(tkFloat, field->GetAsFloat(image));
     case ftDate:
-      return TDsToken::Real(tkDate, field->GetAsDateTime(image));
-    case ftDateTime:
-      return TDsToken::Real(tkDateTime, field->GetAsDateTime(image));
+    case ftTime:
+    case ftDateTime: {
+      alignas(8) std::uint8_t data[kMaxFixedDecodedSize];
+      field->GetData(image, data, blank);
+      if (blank) return blankIsNull ? TDsValue::Null() : BlankValue(type);
+      return FromDecoded(type, data);
+    }
     default:
-      return TDsToken::Invalid();
+      // Other types have no value; a blank one is still NULL.
+      if (blankIsNull && field->IsBlank(image)) return TDsValue::Null();
+      return TDsValue::Invalid();
   }
 }

@@ -1,7 +1,8 @@
 // TDsDbParser: the filter expression language. It turns a text into a flat token list once,
-// resolving field names through its cursor's header, and evaluates the list against the record
-// image the cursor read last with three nested readers (expression, term, primary) that compute
-// values as they go. There is no tree.
+// resolving field names through its cursor's header, then compiles the list once with three
+// nested readers (expression, term, primary) into steps in postfix order, which every evaluation
+// runs over a stack of small values against the record image the cursor read last. There is no
+// tree, and an evaluation copies no token and allocates nothing.
 //
 // Precedence: "*" and "/" bind tighter than everything else; comparisons, AND, OR, XOR, "+" and
 // "-" share one level and apply strictly from left to right, so «a=1 AND b=2» means
@@ -19,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/DsTypes.h"
 #include "filter/DsDbToken.h"
+#include "filter/DsDbValue.h"
 
 class TDsCustomHandle;
 class TDsCustomField;
@@ -35,9 +38,11 @@ struct TDsFilterProblem {
 enum class TDsFilterResult : std::uint8_t { Invalid, True, Other };
 
 // A built-in function: its handler receives exactly `Arity` argument values, at most
-// kMaxFunctionArity.
+// kMaxFunctionArity, and the result to set (invalid unless it does); a text it makes goes into
+// `room`, kMaxTokenString bytes of the call's own.
 constexpr std::uint16_t kMaxFunctionArity = 3;
-using TDsFunctionHandler = void (*)(TDsDbParser& parser, const TDsToken* args, TDsToken& result);
+using TDsFunctionHandler = void (*)(TDsDbParser& parser, const TDsValue* args, TDsValue& result,
+                                    char* room);
 
 struct TDsFunctionEntry {
   std::string Name;
@@ -88,25 +93,59 @@ class TDsDbParser {
   static TDsTokenKind KeywordKind(std::string_view word);
 
   // The value of `field` in the current record; a blank field gives NULL when `blankIsNull`,
-  // otherwise what the field's accessor gives for a blank. Fields of other types are invalid.
+  // otherwise the zero of its kind (false, 0, the empty text). Fields of other types are
+  // invalid. A text is decoded into `room`, RoomSize() bytes.
+  TDsValue ReadField(TDsCustomField* field, bool blankIsNull, char* room);
+  // The same as a token, for callers outside an evaluation.
   TDsToken FieldValue(TDsCustomField* field, bool blankIsNull);
+  std::size_t RoomSize() const { return roomSize_; }
   // The table's field of that name without regard to case, or null.
   TDsCustomField* FindField(std::string_view name);
 
  private:
-  TDsToken Expression();
-  TDsToken Term();
-  TDsToken Primary();
-  TDsToken FunctionCall(const TDsFunctionEntry& function);
+  // One step of the compiled expression; the steps run in order, each taking its operands from
+  // the top of the stack and leaving its result there.
+  enum class TStepKind : std::uint8_t {
+    Push,        // Constant
+    Field,       // the value of Field (NULL when blank)
+    Operator,    // Operator applied to the two values on top
+    Call,        // Function applied to the Arity values on top; invalid when not Closed
+    Invalidate,  // the value on top becomes invalid
+  };
+  struct TStep {
+    TStepKind Kind = TStepKind::Push;
+    TDsTokenKind Operator = tkNone;
+    bool Closed = true;
+    std::uint16_t Arity = 0;
+    TFieldType FieldType = ftUnknown;  // asked once, not per record
+    TDsCustomField* Field = nullptr;
+    const TDsFunctionEntry* Function = nullptr;
+    TDsValue Constant;
+    char* Room = nullptr;  // for the text a step makes: a string field, a call, a string sum
+  };
+
+  void Compile();
+  void Expression();
+  void Term();
+  void Primary();
+  void FunctionCall(const TDsFunctionEntry& function);
+  void EmitPush(const TDsValue& value);
+  void EmitField(TDsCustomField* field);
+  void EmitOperator(TDsTokenKind op);
+  void EmitCall(const TDsFunctionEntry& function, bool closed);
+  void EmitInvalidate();
+  // Appends a step, with a room when it may make a text.
+  void Emit(const TStep& step, bool withRoom);
+  TDsValue Run();
+  TDsValue ReadField(TDsCustomField* field, TFieldType type, bool blankIsNull, char* room);
   TDsTokenKind CurrentKind() const { return tokens_[position_].Kind; }
   // Moves to the next token, never beyond the closing tkNone.
-  void Step() {
+  void Next() {
     if (position_ + 1 < tokens_.size()) ++position_;
   }
   void ReadNumber(std::size_t& i, bool negative);
   void ReadWord(std::size_t& i);
   void ReadString(std::size_t& i);
-  void SizeScratch(TDsCustomField* field);
   std::optional<TDsFilterProblem> CheckExpression(std::size_t& i, int depth) const;
   std::optional<TDsFilterProblem> CheckTerm(std::size_t& i, int depth) const;
   std::optional<TDsFilterProblem> CheckPrimary(std::size_t& i, int depth) const;
@@ -119,15 +158,23 @@ class TDsDbParser {
   // blanks (for Check).
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> strays_;
-  std::size_t position_ = 0;
+  std::size_t position_ = 0;  // the compiling readers' token
+  // The compiled steps, made when the token list changed; the stack they need at most, and the
+  // rooms of the steps that make texts, each RoomSize() bytes.
+  std::vector<TStep> steps_;
+  bool compiled_ = false;
+  std::vector<TDsValue> stack_;
+  std::size_t height_ = 0;                 // while compiling: the stack's height after the steps
+  std::vector<std::size_t> roomSteps_;     // while compiling: the steps that get a room
+  std::vector<char> rooms_;
+  std::size_t roomSize_ = kMaxTokenString + 1;
+  std::vector<char> fieldRoom_;  // FieldValue's
   std::string text_;
   std::vector<TDsFunctionEntry> functions_;
   bool tokenized_ = false;
   std::uint8_t options_ = 0;
   // Nesting of the readers, bounded so that deep parentheses cannot exhaust the stack.
   int depth_ = 0;
-  // Decoding room for string fields, sized when the text is tokenised.
-  std::vector<char> scratch_;
   // Names that FIELD has resolved, so that it looks each name up once per token list.
   std::vector<std::pair<std::string, TDsCustomField*>> resolved_;
 };

@@ -1,8 +1,12 @@
-// The three readers that walk the token list and compute values as they go. Each consumes the
-// tokens it uses and leaves the position on the first token it does not use.
+// The three readers that walk the token list and compile it into steps. Each consumes the
+// tokens it uses and leaves the position on the first token it does not use. The steps compute
+// the values in the order the readers meet them, so that a fault raised on a record is the first
+// one a left-to-right reading meets.
+#include <algorithm>
 #include <cctype>
 
-#include "filter/DsDbOperators.h"
+#include "engine/DsCustomHandle.h"
+#include "engine/DsCustomHeader.h"
 #include "filter/DsDbParser.h"
 
 namespace {
@@ -20,54 +24,133 @@ struct DepthGuard {
   ~DepthGuard() { --depth; }
 };
 
+bool IsText(TFieldType type) {
+  return type == ftString || type == ftWideString;
+}
+
 }  // namespace
 
-TDsToken TDsDbParser::Expression() {
+void TDsDbParser::Compile() {
+  steps_.clear();
+  roomSteps_.clear();
+  stack_.clear();
+  height_ = 0;
+  position_ = 0;
+  depth_ = 0;
+  Expression();
+  // Every room holds any text of the language and any text field of the table (FIELD may name
+  // any of them).
+  roomSize_ = kMaxTokenString + 1;
+  if (cursor_ != nullptr && cursor_->Header != nullptr) {
+    for (const auto& field : cursor_->Header->Fields)
+      if (IsText(BaseFieldType(field->GetFieldType())))
+        roomSize_ = std::max<std::size_t>(roomSize_, field->GetSize() + 1u);
+  }
+  rooms_.assign(roomSteps_.size() * roomSize_, '\0');
+  for (std::size_t k = 0; k < roomSteps_.size(); ++k)
+    steps_[roomSteps_[k]].Room = rooms_.data() + k * roomSize_;
+  compiled_ = true;
+}
+
+void TDsDbParser::Emit(const TStep& step, bool withRoom) {
+  if (withRoom) roomSteps_.push_back(steps_.size());
+  steps_.push_back(step);
+  switch (step.Kind) {
+    case TStepKind::Push:
+    case TStepKind::Field:
+      ++height_;
+      break;
+    case TStepKind::Operator:
+      --height_;
+      break;
+    case TStepKind::Call:
+      height_ = height_ - step.Arity + 1;
+      break;
+    case TStepKind::Invalidate:
+      break;
+  }
+  if (stack_.size() < height_) stack_.resize(height_);
+}
+
+void TDsDbParser::EmitPush(const TDsValue& value) {
+  TStep step;
+  step.Constant = value;
+  Emit(step, false);
+}
+
+void TDsDbParser::EmitField(TDsCustomField* field) {
+  TStep step;
+  step.Kind = TStepKind::Field;
+  step.Field = field;
+  step.FieldType = field != nullptr ? BaseFieldType(field->GetFieldType()) : ftUnknown;
+  Emit(step, IsText(step.FieldType));
+}
+
+void TDsDbParser::EmitOperator(TDsTokenKind op) {
+  TStep step;
+  step.Kind = TStepKind::Operator;
+  step.Operator = op;
+  Emit(step, op == tkPlus);
+}
+
+void TDsDbParser::EmitCall(const TDsFunctionEntry& function, bool closed) {
+  TStep step;
+  step.Kind = TStepKind::Call;
+  step.Function = &function;
+  step.Arity = function.Arity;
+  step.Closed = closed;
+  Emit(step, true);
+}
+
+void TDsDbParser::EmitInvalidate() {
+  TStep step;
+  step.Kind = TStepKind::Invalidate;
+  Emit(step, false);
+}
+
+void TDsDbParser::Expression() {
   DepthGuard guard(depth_);
-  if (depth_ > kMaxDepth) return TDsToken::Invalid();
-  TDsToken left = Term();
+  if (depth_ > kMaxDepth) return EmitPush(TDsValue::Invalid());
+  Term();
   while (IsExpressionOperator(CurrentKind())) {
     const TDsTokenKind op = CurrentKind();
-    Step();
-    const TDsToken right = Term();
-    left = ApplyOperator(op, left, right, options_);
+    Next();
+    Term();
+    EmitOperator(op);
   }
   const TDsTokenKind next = CurrentKind();
-  if (next != tkNone && next != tkRightParen && next != tkComma) return TDsToken::Invalid();
-  return left;
+  if (next != tkNone && next != tkRightParen && next != tkComma)
+    EmitInvalidate();
 }
 
-TDsToken TDsDbParser::Term() {
-  TDsToken left = Primary();
+void TDsDbParser::Term() {
+  Primary();
   while (CurrentKind() == tkTimes || CurrentKind() == tkDivide) {
     const TDsTokenKind op = CurrentKind();
-    Step();
-    const TDsToken right = Primary();
-    left = ApplyOperator(op, left, right, options_);
+    Next();
+    Primary();
+    EmitOperator(op);
   }
-  return left;
 }
 
-TDsToken TDsDbParser::Primary() {
+void TDsDbParser::Primary() {
   const TDsToken& token = tokens_[position_];
   switch (token.Kind) {
-    case tkLeftParen: {
-      Step();
-      TDsToken value = Expression();
-      if (CurrentKind() != tkRightParen) value = TDsToken::Invalid();
-      Step();
-      return value;
-    }
+    case tkLeftParen:
+      Next();
+      Expression();
+      if (CurrentKind() != tkRightParen) EmitInvalidate();
+      Next();
+      return;
     case tkFunction: {
       const TDsFunctionEntry& function = *token.Function;
-      Step();
+      Next();
       return FunctionCall(function);
     }
-    case tkField: {
-      TDsCustomField* field = token.Field;
-      Step();
-      return FieldValue(field, true);
-    }
+    case tkField:
+      EmitField(token.Field);
+      Next();
+      return;
     case tkString:
     case tkBoolean:
     case tkInteger:
@@ -76,32 +159,30 @@ TDsToken TDsDbParser::Primary() {
     // Never written in a text, but a caller may put them into the list (ReplaceStringToken).
     case tkDate:
     case tkTime:
-    case tkDateTime: {
-      TDsToken value = token;
-      Step();
-      return value;
-    }
+    case tkDateTime:
+      EmitPush(TDsValue::From(token));
+      Next();
+      return;
     default:
-      Step();
-      return TDsToken::Invalid();
+      Next();
+      return EmitPush(TDsValue::Invalid());
   }
 }
 
 // After the function's name: "(", the arguments, ")". Whatever stands in the place of the
 // closing parenthesis is stepped past in every case.
-TDsToken TDsDbParser::FunctionCall(const TDsFunctionEntry& function) {
-  TDsToken result = TDsToken::Invalid();
+void TDsDbParser::FunctionCall(const TDsFunctionEntry& function) {
   if (CurrentKind() == tkLeftParen) {
-    Step();
-    TDsToken args[kMaxFunctionArity];
+    Next();
     for (std::uint16_t i = 0; i < function.Arity; ++i) {
-      if (CurrentKind() == tkComma) Step();
-      args[i] = Expression();
+      if (CurrentKind() == tkComma) Next();
+      Expression();
     }
-    if (CurrentKind() == tkRightParen) function.Handler(*this, args, result);
+    EmitCall(function, CurrentKind() == tkRightParen);
+  } else {
+    EmitPush(TDsValue::Invalid());
   }
-  Step();
-  return result;
+  Next();
 }
 
 // --- Check: the readers' grammar walked without values ------------------------------------

@@ -31,6 +31,7 @@ void TDsDbParser::Tokenize() {
   starts_.clear();
   strays_.clear();
   position_ = 0;
+  compiled_ = false;
   resolved_.clear();
   const std::string& s = text_;
   std::size_t i = 0;
