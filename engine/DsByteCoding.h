@@ -61,5 +61,25 @@ inline void DecodeFlippedDouble(void* p) {
 }
 void EncodeFlippedDouble(void* p);
 
+// The same decodings as values read from the slot, for readers that decode many records.
+inline std::uint16_t ReadFlipped16(const std::uint8_t* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  DecodeFlipped16(&v);
+  return v;
+}
+inline std::uint32_t ReadFlipped32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  DecodeFlipped32(&v);
+  return v;
+}
+inline double ReadFlippedDouble(const std::uint8_t* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  DecodeFlippedDouble(&v);
+  return v;
+}
+
 // How many of the n bytes at p are b.
 std::size_t CountByte(std::uint8_t b, const void* p, std::size_t n);

@@ -46,6 +46,11 @@ class TDsCustomField {
   virtual void SetData(const void* source, std::uint8_t* record) = 0;
   virtual std::uint16_t GetDataSize() = 0;
   virtual std::uint16_t GetPhysicalSize() { return PhysicalSize; }
+  // Whether the slot of a number, date, time or logical holds it in the flipped encodings of
+  // DsByteCoding.h (a logical as its byte + 0x80) and a text as its bytes in the table's code
+  // page up to the first 0, blank when every byte is 0; a reader of many records may then decode
+  // the slot from the image itself instead of calling GetData.
+  virtual bool HasFlippedSlot() { return false; }
 
   // Conversions of the value in `record` (the current image when null); a blank value gives
   // false, 0, the empty text and 0.

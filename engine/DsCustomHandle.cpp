@@ -366,6 +366,7 @@ TEngineCode TDsCustomHandle::SetFilter(const std::string& text, std::uint8_t opt
   FilterParser->SetText(text);
   FilterParser->SetOptions(options);
   FilterParser->Tokenize();
+  FindFilterEquality();
   TDsFilterResult result;
   if (ImageRead || !Header) {
     result = FilterParser->Evaluate();
@@ -383,6 +384,8 @@ TEngineCode TDsCustomHandle::SetFilter(const std::string& text, std::uint8_t opt
 TEngineCode TDsCustomHandle::ClearFilter() {
   FilterParser->SetText({});
   FilterParser->SetOptions(0);
+  filterField_.clear();
+  filterValue_.clear();
   return ecOk;
 }
 
@@ -392,15 +395,22 @@ bool TDsCustomHandle::FilterAccepts() {
 }
 
 bool TDsCustomHandle::FilterEquality(TDsCustomField*& field, TDsToken& value) {
-  if (FilterParser->GetText().empty()) return false;
-  if (!FilterParser->IsTokenized()) FilterParser->Tokenize();
+  if (filterField_.empty()) return false;
+  field = filterField_[0];
+  value = filterValue_[0];
+  return true;
+}
+
+void TDsCustomHandle::FindFilterEquality() {
+  filterField_.clear();
+  filterValue_.clear();
   const std::vector<TDsToken>& t = FilterParser->Tokens();
-  if (t.size() != 4 || t[1].Kind != tkEqual || t[3].Kind != tkNone) return false;
+  if (t.size() != 4 || t[1].Kind != tkEqual || t[3].Kind != tkNone) return;
   const bool fieldFirst = t[0].Kind == tkField;
   const TDsToken& f = fieldFirst ? t[0] : t[2];
   const TDsToken& v = fieldFirst ? t[2] : t[0];
   if (f.Kind != tkField || f.Field == nullptr || (v.Kind != tkInteger && v.Kind != tkFloat))
-    return false;
+    return;
   // Only fields that read as numbers: their blank reads as NULL, which equals no number.
   switch (BaseFieldType(f.Field->GetFieldType())) {
     case ftSmallint:
@@ -410,19 +420,16 @@ bool TDsCustomHandle::FilterEquality(TDsCustomField*& field, TDsToken& value) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-      field = f.Field;
-      value = v;
-      return true;
+      filterField_.push_back(f.Field);
+      filterValue_.push_back(v);
+      return;
     default:
-      return false;
+      return;
   }
 }
 
 void TDsCustomHandle::SkipToFilterCandidate(bool forward) {
-  if (FilterPaused || !UseLocateIndex) return;
-  filterField_.resize(1);
-  filterValue_.resize(1);
-  if (!FilterEquality(filterField_[0], filterValue_[0])) return;
+  if (FilterPaused || !UseLocateIndex || filterField_.empty()) return;
   // Building the index walks the table: the position is taken first.
   const std::int32_t from = Current;
   TDsLocateIndex::TSpan span;

@@ -147,6 +147,8 @@ class TDsCustomHandle {
   void SetCodePage(std::uint8_t index);
   void ToFileCharset(void* buffer, std::size_t n) const;
   void FromFileCharset(void* buffer, std::size_t n) const;
+  // FromFileCharset's table, or null when the code page keeps Windows-1251 bytes as they are.
+  const std::uint8_t* FromFileTextTable() const { return fromFile_; }
 
  protected:
   // Seeks the file to the current record before it is rewritten; ecNotCurrentRecord when the cursor
@@ -172,6 +174,8 @@ class TDsCustomHandle {
   // The filter as one field compared for equality with a number («tel=5»): that field and
   // number. Such a filter lets reads jump between the records the index says it can accept.
   bool FilterEquality(TDsCustomField*& field, TDsToken& value);
+  // Finds it when the filter is installed, so that reads do not look for it per record.
+  void FindFilterEquality();
   // A read about to examine record Current (moving forward or not) moves on to the first record
   // from there that the filter can accept, or to the table's last (first) record when none is
   // left, so that it ends on the record a record-by-record walk would end on.
@@ -191,7 +195,9 @@ class TDsCustomHandle {
   bool ImageRead = false;  // CurrentImage holds a record read from the file
 
  private:
-  std::vector<TDsCustomField*> filterField_;  // SkipToFilterCandidate's one key
+  // The filter's one field compared with a number (FilterEquality), as the index's one key;
+  // empty when the filter is no such comparison.
+  std::vector<TDsCustomField*> filterField_;
   std::vector<TDsToken> filterValue_;
   // CodePage's translations, null when they leave every byte as it is: text then decodes
   // without a pass over its bytes.

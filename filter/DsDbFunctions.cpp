@@ -66,7 +66,7 @@ void Lower(TDsDbParser&, const TDsValue* a, TDsValue& r, char* room) {
 
 // The field's value without the blank test.
 void Field(TDsDbParser& parser, const TDsValue* a, TDsValue& r, char* room) {
-  if (a[0].Kind == tkString) r = parser.ReadField(parser.FindField(a[0].Text()), false, room);
+  if (a[0].Kind == tkString) r = parser.NamedFieldValue(a[0].Text(), room);
 }
 
 // Position from 1 of the first occurrence of sub in s; 0 when none or when sub is empty.

@@ -5,6 +5,7 @@
 #include "engine/DsCustomHandle.h"
 #include "engine/DsCustomHeader.h"
 #include "filter/DsAsciiText.h"
+#include "engine/DsByteCoding.h"
 #include "engine/DsValues.h"
 #include "filter/DsDbFunctions.h"
 #include "filter/DsDbOperators.h"
@@ -74,7 +75,7 @@ TDsValue TDsDbParser::Run() {
         *top++ = step.Constant;
         break;
       case TStepKind::Field:
-        *top++ = ReadField(step.Field, step.FieldType, true, step.Room);
+        *top++ = ReadField(step.Read, true, step.Room);
         break;
       case TStepKind::Operator:
         --top;
@@ -115,27 +116,62 @@ TDsTokenKind TDsDbParser::KeywordKind(std::string_view word) {
 }
 
 TDsCustomField* TDsDbParser::FindField(std::string_view name) {
-  for (const auto& [resolvedName, field] : resolved_)
-    if (resolvedName == name) return field;
+  return Resolve(name).Field;
+}
+
+TDsDbParser::TFieldRead TDsDbParser::Resolve(std::string_view name) {
+  for (const auto& [resolvedName, read] : resolved_)
+    if (resolvedName == name) return read;
   TDsCustomField* field = nullptr;
   if (cursor_ != nullptr && cursor_->Header != nullptr) field = cursor_->Header->FindField(name);
+  const TFieldRead read = ReadingOf(field);
   // Bounded, since FIELD may be given a computed name.
-  if (resolved_.size() < kMaxResolvedNames) resolved_.emplace_back(std::string(name), field);
-  return field;
+  if (resolved_.size() < kMaxResolvedNames) resolved_.emplace_back(std::string(name), read);
+  return read;
 }
 
 TDsToken TDsDbParser::FieldValue(TDsCustomField* field, bool blankIsNull) {
   if (field != nullptr && fieldRoom_.size() <= field->GetSize())
     fieldRoom_.resize(field->GetSize() + 1u);
-  return ReadField(field, blankIsNull, fieldRoom_.data()).ToToken();
+  return ReadField(ReadingOf(field), blankIsNull, fieldRoom_.data()).ToToken();
 }
 
-TDsValue TDsDbParser::ReadField(TDsCustomField* field, bool blankIsNull, char* room) {
-  if (field == nullptr) return TDsValue::Invalid();
-  return ReadField(field, BaseFieldType(field->GetFieldType()), blankIsNull, room);
+TDsValue TDsDbParser::NamedFieldValue(std::string_view name, char* room) {
+  return ReadField(Resolve(name), false, room);
 }
 
 namespace {
+
+bool IsText(TFieldType type) {
+  return type == ftString || type == ftWideString;
+}
+
+// The types whose slots the flipped encodings describe, texts included.
+bool HasFlippedForm(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftWideString:
+    case ftSmallint:
+    case ftWord:
+    case ftInteger:
+    case ftAutoInc:
+    case ftBoolean:
+    case ftFloat:
+    case ftCurrency:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool AllZero(const std::uint8_t* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
 
 template <typename T>
 T Decoded(const std::uint8_t* data) {
@@ -173,9 +209,36 @@ TDsValue FromDecoded(TFieldType type, const std::uint8_t* data) {
   }
 }
 
+// A value from a slot in the flipped encodings; `type` is one that has a value and no text.
+TDsValue FromFlipped(TFieldType type, const std::uint8_t* slot) {
+  switch (type) {
+    case ftSmallint:
+      return TDsValue::Int(static_cast<std::int16_t>(ReadFlipped16(slot)));
+    case ftWord:
+      return TDsValue::Int(ReadFlipped16(slot));
+    case ftBoolean:
+      return TDsValue::Bool(static_cast<std::uint8_t>(slot[0] - 0x80) != 0);
+    case ftFloat:
+    case ftCurrency:
+      return TDsValue::Real(tkFloat, ReadFlippedDouble(slot));
+    case ftDate:
+      return TDsValue::Real(
+          tkDate, TimeStampToDateTime(static_cast<std::int32_t>(ReadFlipped32(slot)), 0));
+    case ftTime:
+      return TDsValue::Real(tkTime, static_cast<std::int32_t>(ReadFlipped32(slot)) / 86400000.0);
+    case ftDateTime:
+      return TDsValue::Real(tkDateTime, MsTimeStampToDateTime(ReadFlippedDouble(slot)));
+    default:  // ftInteger, ftAutoInc
+      return TDsValue::Int(static_cast<std::int32_t>(ReadFlipped32(slot)));
+  }
+}
+
 // The value a blank field of `type` gives when blanks do not read as NULL.
 TDsValue BlankValue(TFieldType type) {
   switch (type) {
+    case ftString:
+    case ftWideString:
+      return TDsValue::String({});
     case ftBoolean:
       return TDsValue::Bool(false);
     case ftFloat:
@@ -195,38 +258,56 @@ TDsValue BlankValue(TFieldType type) {
 
 }  // namespace
 
-// One decoding of the slot, straight from the image, for both the blank test and the value.
-TDsValue TDsDbParser::ReadField(TDsCustomField* field, TFieldType type, bool blankIsNull,
-                                char* room) {
+TDsDbParser::TFieldRead TDsDbParser::ReadingOf(TDsCustomField* field) {
+  TFieldRead read;
+  if (field == nullptr) return read;
+  read.Field = field;
+  read.Type = BaseFieldType(field->GetFieldType());
+  read.Offset = field->FieldOffset;
+  read.Size = field->GetSize();
+  // A slot narrower than its type's encoding is left to GetData.
+  read.InPlace = field->HasFlippedSlot() && HasFlippedForm(read.Type) &&
+                 read.Size >= field->GetDataSize();
+  return read;
+}
+
+TDsValue TDsDbParser::ReadField(const TFieldRead& read, bool blankIsNull, char* room) {
   const std::uint8_t* image = cursor_ != nullptr ? cursor_->CurrentImage : nullptr;
-  if (field == nullptr || image == nullptr) return TDsValue::Invalid();
+  if (read.Field == nullptr || image == nullptr) return TDsValue::Invalid();
+  if (read.InPlace) return ReadSlot(read, image + read.Offset, blankIsNull, room);
+  return ReadDecoded(read, image, blankIsNull, room);
+}
+
+// Straight from the slot: a text is a view of the image unless the code page translates it.
+TDsValue TDsDbParser::ReadSlot(const TFieldRead& read, const std::uint8_t* slot,
+                               bool blankIsNull, char* room) {
+  const auto* text = reinterpret_cast<const char*>(slot);
+  const std::size_t n = IsText(read.Type) ? strnlen(text, read.Size) : 0;
+  if (n == 0 && AllZero(slot, read.Size))
+    return blankIsNull ? TDsValue::Null() : BlankValue(read.Type);
+  if (!IsText(read.Type)) return FromFlipped(read.Type, slot);
+  const std::uint8_t* table = cursor_->FromFileTextTable();
+  if (table == nullptr) return TDsValue::String({text, n});
+  for (std::size_t i = 0; i < n; ++i) room[i] = static_cast<char>(table[slot[i]]);
+  return TDsValue::String({room, strnlen(room, n)});
+}
+
+// Through the field's own decoding, once for both the blank test and the value.
+TDsValue TDsDbParser::ReadDecoded(const TFieldRead& read, const std::uint8_t* image,
+                                  bool blankIsNull, char* room) {
   bool blank = false;
-  switch (type) {
-    case ftString:
-    case ftWideString: {
-      field->GetData(image, room, blank);
-      if (blank && blankIsNull) return TDsValue::Null();
-      return TDsValue::String({room, std::strlen(room)});
-    }
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftBoolean:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftDate:
-    case ftTime:
-    case ftDateTime: {
-      alignas(8) std::uint8_t data[kMaxFixedDecodedSize];
-      field->GetData(image, data, blank);
-      if (blank) return blankIsNull ? TDsValue::Null() : BlankValue(type);
-      return FromDecoded(type, data);
-    }
-    default:
-      // Other types have no value; a blank one is still NULL.
-      if (blankIsNull && field->IsBlank(image)) return TDsValue::Null();
-      return TDsValue::Invalid();
+  if (IsText(read.Type)) {
+    read.Field->GetData(image, room, blank);
+    if (blank && blankIsNull) return TDsValue::Null();
+    return TDsValue::String({room, strnlen(room, read.Size)});
   }
+  if (!HasFlippedForm(read.Type) && read.Type != ftBCD) {
+    // Other types have no value; a blank one is still NULL.
+    if (blankIsNull && read.Field->IsBlank(image)) return TDsValue::Null();
+    return TDsValue::Invalid();
+  }
+  alignas(8) std::uint8_t data[kMaxFixedDecodedSize];
+  read.Field->GetData(image, data, blank);
+  if (blank) return blankIsNull ? TDsValue::Null() : BlankValue(read.Type);
+  return FromDecoded(read.Type, data);
 }

@@ -94,15 +94,34 @@ class TDsDbParser {
 
   // The value of `field` in the current record; a blank field gives NULL when `blankIsNull`,
   // otherwise the zero of its kind (false, 0, the empty text). Fields of other types are
-  // invalid. A text is decoded into `room`, RoomSize() bytes.
-  TDsValue ReadField(TDsCustomField* field, bool blankIsNull, char* room);
-  // The same as a token, for callers outside an evaluation.
+  // invalid.
   TDsToken FieldValue(TDsCustomField* field, bool blankIsNull);
+  // The value of the field of that name without the blank test (FIELD); a text decoded or
+  // translated goes into `room`, RoomSize() bytes.
+  TDsValue NamedFieldValue(std::string_view name, char* room);
   std::size_t RoomSize() const { return roomSize_; }
   // The table's field of that name without regard to case, or null.
   TDsCustomField* FindField(std::string_view name);
 
  private:
+  // How evaluation reads a field, asked of the field once rather than per record: from the
+  // slot in place when the field says its slot holds the flipped encodings, otherwise through
+  // its GetData (BCD, and fields of formats with encodings of their own).
+  struct TFieldRead {
+    TDsCustomField* Field = nullptr;
+    TFieldType Type = ftUnknown;
+    std::uint16_t Offset = 0;
+    std::uint16_t Size = 0;
+    bool InPlace = false;
+  };
+  static TFieldRead ReadingOf(TDsCustomField* field);
+  TFieldRead Resolve(std::string_view name);
+  TDsValue ReadField(const TFieldRead& read, bool blankIsNull, char* room);
+  TDsValue ReadSlot(const TFieldRead& read, const std::uint8_t* slot, bool blankIsNull,
+                    char* room);
+  TDsValue ReadDecoded(const TFieldRead& read, const std::uint8_t* image, bool blankIsNull,
+                       char* room);
+
   // One step of the compiled expression; the steps run in order, each taking its operands from
   // the top of the stack and leaving its result there.
   enum class TStepKind : std::uint8_t {
@@ -117,8 +136,7 @@ class TDsDbParser {
     TDsTokenKind Operator = tkNone;
     bool Closed = true;
     std::uint16_t Arity = 0;
-    TFieldType FieldType = ftUnknown;  // asked once, not per record
-    TDsCustomField* Field = nullptr;
+    TFieldRead Read;  // Field
     const TDsFunctionEntry* Function = nullptr;
     TDsValue Constant;
     char* Room = nullptr;  // for the text a step makes: a string field, a call, a string sum
@@ -137,7 +155,6 @@ class TDsDbParser {
   // Appends a step, with a room when it may make a text.
   void Emit(const TStep& step, bool withRoom);
   TDsValue Run();
-  TDsValue ReadField(TDsCustomField* field, TFieldType type, bool blankIsNull, char* room);
   TDsTokenKind CurrentKind() const { return tokens_[position_].Kind; }
   // Moves to the next token, never beyond the closing tkNone.
   void Next() {
@@ -176,5 +193,5 @@ class TDsDbParser {
   // Nesting of the readers, bounded so that deep parentheses cannot exhaust the stack.
   int depth_ = 0;
   // Names that FIELD has resolved, so that it looks each name up once per token list.
-  std::vector<std::pair<std::string, TDsCustomField*>> resolved_;
+  std::vector<std::pair<std::string, TFieldRead>> resolved_;
 };

@@ -81,9 +81,8 @@ void TDsDbParser::EmitPush(const TDsValue& value) {
 void TDsDbParser::EmitField(TDsCustomField* field) {
   TStep step;
   step.Kind = TStepKind::Field;
-  step.Field = field;
-  step.FieldType = field != nullptr ? BaseFieldType(field->GetFieldType()) : ftUnknown;
-  Emit(step, IsText(step.FieldType));
+  step.Read = ReadingOf(field);
+  Emit(step, IsText(step.Read.Type));
 }
 
 void TDsDbParser::EmitOperator(TDsTokenKind op) {

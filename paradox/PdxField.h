@@ -65,6 +65,7 @@ class TPdxField final : public TDsCustomField {
   void SetData(const void* source, std::uint8_t* record) override;
   std::uint16_t GetDataSize() override;
   std::uint16_t GetPhysicalSize() override { return GetSize(); }
+  bool HasFlippedSlot() override { return true; }
   // Whether the slot holds the bytes its type's encoding reads and writes: a fixed-width type
   // (a number, a date, a logical, BCD) needs its whole width, so a narrower size byte from a
   // damaged file would make every decode read past the slot.
