@@ -115,6 +115,10 @@ TEST_F(ImportTable, BadRecordStopsAtItsLineWithTheRecordsBeforeWrittenWhole) {
       {R"({"Name":{"a":1}})", "objects and arrays cannot be field values at column 9"},
       {R"({"Name":"x"} {})", "text after the object at column 14"},
       {R"({"Name":"x)", "a string without its closing quote at column 11"},
+      // A raw tab is the fault of a string that goes on to its quote or an escape.
+      {"{\"Name\":\"a\tb\"}", "a control character inside a string at column 11"},
+      {"{\"Name\":\"a\tb\\\"}", "a control character inside a string at column 11"},
+      {"{\"Name\":\"a\tb", "a string without its closing quote at column 13"},
       {R"({"Name":"\q"})", "an unknown escape at column 11"},
       {R"({"Name":"\ud800"})", "a high surrogate without its low half at column 16"},
       // A number's grammar broken after its sign, its point and its exponent.

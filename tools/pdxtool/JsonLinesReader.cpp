@@ -1,5 +1,6 @@
 #include "tools/pdxtool/JsonLinesReader.h"
 
+#include <array>
 #include <string_view>
 
 #include "tools/pdxtool/ValueText.h"
@@ -13,6 +14,14 @@ bool IsSpace(char c) {
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
+
+// The characters that end a run of a string's text: its quote, an escape, a control character.
+constexpr std::array<bool, 256> kStringStop = [] {
+  std::array<bool, 256> stop{};
+  for (int c = 0; c < 0x20; ++c) stop[c] = true;
+  stop['"'] = stop['\\'] = true;
+  return stop;
+}();
 
 void AppendUtf8(std::uint32_t cp, std::string& out) {
   if (cp < 0x80) {
@@ -196,20 +205,19 @@ class TJsonLine {
     out.clear();
     ++i_;  // the opening quote
     for (;;) {
-      const std::size_t run = s_.find_first_of("\"\\", i_);
-      if (run == std::string_view::npos) {
+      std::size_t k = i_;
+      while (k < s_.size() && !kStringStop[static_cast<unsigned char>(s_[k])]) ++k;
+      out.append(s_.data() + i_, k - i_);
+      // A control character is the fault only of a string that goes on to a quote or escape.
+      const bool control = k < s_.size() && static_cast<unsigned char>(s_[k]) < 0x20;
+      if (k == s_.size() || (control && s_.find_first_of("\"\\", k) == std::string_view::npos)) {
         i_ = s_.size();
         return Fail("a string without its closing quote");
       }
-      for (std::size_t k = i_; k < run; ++k) {
-        if (static_cast<unsigned char>(s_[k]) < 0x20) {
-          i_ = k;
-          return Fail("a control character inside a string");
-        }
-      }
-      out.append(s_.substr(i_, run - i_));
-      i_ = run + 1;
-      if (s_[run] == '"') return true;
+      i_ = k;
+      if (control) return Fail("a control character inside a string");
+      ++i_;
+      if (s_[k] == '"') return true;
       if (!Escape(out)) return false;
     }
   }
