@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
+#include <unicode/uset.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/codepages/Charsets.h"
 #include "tools/pdxtool/CharacterSets.h"
@@ -107,11 +109,72 @@ class TByteTable {
   std::array<TEntry, 256> entries_{};
 };
 
+// The byte of each character, for a converter whose every character is one byte and whose
+// characters each map alone (no sequence of them has a byte of its own): asked of the converter
+// once per character as characters come, so that a text of known characters encodes by lookup.
+class TByteEncoder {
+ public:
+  explicit TByteEncoder(UConverter* converter) : converter_(converter), bytes_(0x10000, kUnknown) {}
+
+  // Whether characters map alone in `converter`'s set.
+  static bool MapsAlone(UConverter* converter) {
+    UErrorCode error = U_ZERO_ERROR;
+    USet* set = uset_openEmpty();
+    ucnv_getUnicodeSet(converter, set, UCNV_ROUNDTRIP_AND_FALLBACK_SET, &error);
+    const bool alone = U_SUCCESS(error) && !uset_hasStrings(set);
+    uset_close(set);
+    return alone;
+  }
+
+  // Appends the bytes of `utf8`; false, with nothing appended, when the text is not well formed
+  // or holds a character the converter does not map to a byte of its own, for the converter
+  // to encode (and count) whole.
+  bool Encode(std::string_view utf8, std::string& bytes) {
+    const std::size_t start = bytes.size();
+    const auto* text = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t i = 0; i < length;) {
+      UChar32 c = 0;
+      U8_NEXT(text, i, length, c);
+      const int byte = c >= 0 && c < 0x10000 ? ByteOf(c) : kNone;
+      if (byte == kNone) {
+        bytes.resize(start);
+        return false;
+      }
+      bytes += static_cast<char>(byte);
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::int16_t kUnknown = -2, kNone = -1;
+
+  int ByteOf(UChar32 c) {
+    std::int16_t& known = bytes_[static_cast<std::size_t>(c)];
+    if (known != kUnknown) return known;
+    TTextLoss loss;
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter_, CountFromUnicode, &loss, nullptr, nullptr, &error);
+    const UChar unit = static_cast<UChar>(c);
+    char out[4];
+    const int32_t n = ucnv_fromUChars(converter_, out, sizeof out, &unit, 1, &error);
+    known =
+        U_SUCCESS(error) && loss.Count == 0 && n == 1 ? static_cast<std::uint8_t>(out[0]) : kNone;
+    return known;
+  }
+
+  UConverter* converter_;
+  std::vector<std::int16_t> bytes_;  // by character of the Basic Multilingual Plane
+};
+
 class TIcuCodec final : public TTextCodec {
  public:
   TIcuCodec(std::string name, UConverter* converter)
       : TTextCodec(std::move(name)), converter_(converter) {
-    if (ucnv_getMaxCharSize(converter) == 1) bytes_.emplace(converter);
+    if (ucnv_getMaxCharSize(converter) == 1) {
+      bytes_.emplace(converter);
+      if (TByteEncoder::MapsAlone(converter)) encoder_.emplace(converter);
+    }
   }
   ~TIcuCodec() override { ucnv_close(converter_); }
 
@@ -136,6 +199,7 @@ class TIcuCodec final : public TTextCodec {
   }
 
   void Encode(std::string_view utf8, std::string& bytes, TTextLoss& loss) override {
+    if (encoder_ && encoder_->Encode(utf8, bytes)) return;
     UErrorCode error = U_ZERO_ERROR;
     ucnv_resetFromUnicode(converter_);
     ucnv_setFromUCallBack(converter_, CountFromUnicode, &loss, nullptr, nullptr, &error);
@@ -155,7 +219,8 @@ class TIcuCodec final : public TTextCodec {
 
  private:
   UConverter* converter_;
-  std::optional<TByteTable> bytes_;  // for a set of one byte a character
+  std::optional<TByteTable> bytes_;      // for a set of one byte a character
+  std::optional<TByteEncoder> encoder_;  // for such a set whose characters map alone
 };
 
 // A single-byte set given as each byte's character.
