@@ -1,8 +1,16 @@
 #include "tools/pdxtool/CsvWriter.h"
 
+TCsvWriter::TCsvWriter(TOutput& out, TCsvOptions options)
+    : TTextWriter(out), options_(std::move(options)) {
+  for (char c : {options_.Delimiter, '"', '\r', '\n'})
+    special_[static_cast<unsigned char>(c)] = true;
+}
+
 bool TCsvWriter::NeedsQuotes(std::string_view text) const {
-  const char special[] = {options_.Delimiter, '"', '\r', '\n'};
-  return text.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos;
+  for (char c : text) {
+    if (special_[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
 }
 
 void TCsvWriter::BeginTable(const std::vector<std::string>& names) {

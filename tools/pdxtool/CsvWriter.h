@@ -2,6 +2,7 @@
 // ends; a field is quoted, with quotes doubled, when it holds the delimiter, a quote, CR or LF.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,7 @@ struct TCsvOptions {
 
 class TCsvWriter : public TTextWriter {
  public:
-  explicit TCsvWriter(TOutput& out, TCsvOptions options = {})
-      : TTextWriter(out), options_(std::move(options)) {}
+  explicit TCsvWriter(TOutput& out, TCsvOptions options = {});
 
   void BeginTable(const std::vector<std::string>& names) override;
   void BeginRecord() override;
@@ -34,6 +34,7 @@ class TCsvWriter : public TTextWriter {
 
   static constexpr std::size_t kKeptSize = 1 << 16;
   TCsvOptions options_;
+  std::array<bool, 256> special_{};  // the characters that make a field quoted
   bool first_ = true;
   std::string kept_;  // a piecewise text looked through whole, when it is short enough
 };

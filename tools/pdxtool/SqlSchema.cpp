@@ -132,10 +132,6 @@ std::string SqlIdentifier(std::string_view name) {
   return Quoted(name, '"');
 }
 
-std::string SqlString(std::string_view text) {
-  return Quoted(text, '\'');
-}
-
 std::string SqlColumnType(const TSqlColumn& column, TSqlDialect dialect) {
   return dialect == TSqlDialect::Sqlite ? SqliteType(column) : PostgresType(column);
 }

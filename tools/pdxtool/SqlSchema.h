@@ -47,8 +47,6 @@ std::string SqlTableName(const std::string& path);
 
 // A name in double quotes, its quotes doubled, so that any field name is one identifier.
 std::string SqlIdentifier(std::string_view name);
-// A text in single quotes, its quotes doubled.
-std::string SqlString(std::string_view text);
 std::string SqlColumnType(const TSqlColumn& column, TSqlDialect dialect);
 // CREATE TABLE "name" (...); with a PRIMARY KEY clause for a keyed table, ending in ";\n".
 std::string CreateTableSql(const TSqlTable& table, TSqlDialect dialect);

@@ -57,7 +57,9 @@ void TSqlWriter::String(std::string_view text) {
     out_.Put(text);
     PutHexClose();
   } else {
-    out_.Put(SqlString(text));
+    out_.Put('\'');
+    PutDoublingQuotes(out_, text, '\'');
+    out_.Put('\'');
   }
 }
 

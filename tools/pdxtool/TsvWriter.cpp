@@ -1,5 +1,25 @@
 #include "tools/pdxtool/TsvWriter.h"
 
+#include <array>
+
+namespace {
+
+// The characters a value's text writes escaped.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  escaped['\\'] = escaped['\t'] = escaped['\r'] = escaped['\n'] = true;
+  return escaped;
+}();
+
+std::size_t NextEscaped(std::string_view text, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    if (kEscaped[static_cast<unsigned char>(text[at])]) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 void TTsvWriter::BeginTable(const std::vector<std::string>& names) {
   if (!header_) return;
   BeginRecord();
@@ -18,7 +38,7 @@ void TTsvWriter::Separator() {
 
 void TTsvWriter::PutEscaped(std::string_view text) {
   for (std::size_t start = 0;;) {
-    const std::size_t at = text.find_first_of("\\\t\r\n", start);
+    const std::size_t at = NextEscaped(text, start);
     out_.Put(text.substr(start, at == std::string_view::npos ? at : at - start));
     if (at == std::string_view::npos) return;
     switch (text[at]) {
