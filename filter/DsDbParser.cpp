@@ -71,16 +71,17 @@ TDsValue TDsDbParser::Run() {
   TDsValue* top = stack_.data();
   for (const TStep& step : steps_) {
     switch (step.Kind) {
-      case TStepKind::Push:
-        *top++ = step.Constant;
+      case TStepKind::Load: {
+        const TDsValue value = Take(step.Right, top);
+        *top++ = value;
         break;
-      case TStepKind::Field:
-        *top++ = ReadField(step.Read, true, step.Room);
+      }
+      case TStepKind::Operator: {
+        const TDsValue right = Take(step.Right, top);
+        const TDsValue left = Take(step.Left, top);
+        *top++ = ApplyOperator(step.Operator, left, right, options_, step.Room);
         break;
-      case TStepKind::Operator:
-        --top;
-        top[-1] = ApplyOperator(step.Operator, top[-1], *top, options_, step.Room);
-        break;
+      }
       case TStepKind::Call: {
         top -= step.Arity;
         TDsValue result = TDsValue::Invalid();
@@ -94,6 +95,17 @@ TDsValue TDsDbParser::Run() {
     }
   }
   return stack_.front();
+}
+
+TDsValue TDsDbParser::Take(const TOperand& operand, TDsValue*& top) {
+  switch (operand.Source) {
+    case TSource::Constant:
+      return operand.Constant;
+    case TSource::Field:
+      return ReadField(operand.Read, true, operand.Room);
+    default:
+      return *--top;
+  }
 }
 
 void TDsDbParser::RegisterFunction(std::string name, std::uint16_t arity,

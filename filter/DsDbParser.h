@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,24 +123,32 @@ class TDsDbParser {
   TDsValue ReadDecoded(const TFieldRead& read, const std::uint8_t* image, bool blankIsNull,
                        char* room);
 
+  // Where an operand comes from: the stack, or (read by its step itself, so that a comparison
+  // of a field with a constant is one step to run per record) a constant or a field, NULL when
+  // blank.
+  enum class TSource : std::uint8_t { Stack, Constant, Field };
+  struct TOperand {
+    TSource Source = TSource::Stack;
+    TDsValue Constant;
+    TFieldRead Read;
+    char* Room = nullptr;  // for a text field's translated text
+  };
   // One step of the compiled expression; the steps run in order, each taking its operands from
-  // the top of the stack and leaving its result there.
+  // the top of the stack (the last from the top) and leaving its result there.
   enum class TStepKind : std::uint8_t {
-    Push,        // Constant
-    Field,       // the value of Field (NULL when blank)
-    Operator,    // Operator applied to the two values on top
+    Load,        // Right
+    Operator,    // Operator applied to Left and Right
     Call,        // Function applied to the Arity values on top; invalid when not Closed
     Invalidate,  // the value on top becomes invalid
   };
   struct TStep {
-    TStepKind Kind = TStepKind::Push;
+    TStepKind Kind = TStepKind::Load;
     TDsTokenKind Operator = tkNone;
     bool Closed = true;
     std::uint16_t Arity = 0;
-    TFieldRead Read;  // Field
     const TDsFunctionEntry* Function = nullptr;
-    TDsValue Constant;
-    char* Room = nullptr;  // for the text a step makes: a string field, a call, a string sum
+    TOperand Left, Right;
+    char* Room = nullptr;  // for the text a call or a string sum makes
   };
 
   void Compile();
@@ -147,14 +156,18 @@ class TDsDbParser {
   void Term();
   void Primary();
   void FunctionCall(const TDsFunctionEntry& function);
-  void EmitPush(const TDsValue& value);
-  void EmitField(TDsCustomField* field);
-  void EmitOperator(TDsTokenKind op);
+  static TOperand ConstantOperand(const TDsValue& value);
+  TOperand FieldOperand(TDsCustomField* field);
+  void EmitLoad(const TOperand& value);
+  // The operator whose operands' steps start at leftStart and rightStart.
+  void EmitOperator(TDsTokenKind op, std::size_t leftStart, std::size_t rightStart);
   void EmitCall(const TDsFunctionEntry& function, bool closed);
   void EmitInvalidate();
-  // Appends a step, with a room when it may make a text.
-  void Emit(const TStep& step, bool withRoom);
+  void Emit(const TStep& step);
+  // A new room of RoomSize() bytes, kept with the steps.
+  char* NewRoom();
   TDsValue Run();
+  TDsValue Take(const TOperand& operand, TDsValue*& top);
   TDsTokenKind CurrentKind() const { return tokens_[position_].Kind; }
   // Moves to the next token, never beyond the closing tkNone.
   void Next() {
@@ -177,13 +190,12 @@ class TDsDbParser {
   std::vector<std::size_t> strays_;
   std::size_t position_ = 0;  // the compiling readers' token
   // The compiled steps, made when the token list changed; the stack they need at most, and the
-  // rooms of the steps that make texts, each RoomSize() bytes.
+  // rooms of the steps that make texts.
   std::vector<TStep> steps_;
   bool compiled_ = false;
   std::vector<TDsValue> stack_;
-  std::size_t height_ = 0;                 // while compiling: the stack's height after the steps
-  std::vector<std::size_t> roomSteps_;     // while compiling: the steps that get a room
-  std::vector<char> rooms_;
+  std::size_t height_ = 0;  // while compiling: the stack's height after the steps
+  std::vector<std::unique_ptr<char[]>> rooms_;
   std::size_t roomSize_ = kMaxTokenString + 1;
   std::vector<char> fieldRoom_;  // FieldValue's
   std::string text_;

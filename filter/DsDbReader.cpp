@@ -32,12 +32,11 @@ bool IsText(TFieldType type) {
 
 void TDsDbParser::Compile() {
   steps_.clear();
-  roomSteps_.clear();
+  rooms_.clear();
   stack_.clear();
   height_ = 0;
   position_ = 0;
   depth_ = 0;
-  Expression();
   // Every room holds any text of the language and any text field of the table (FIELD may name
   // any of them).
   roomSize_ = kMaxTokenString + 1;
@@ -46,25 +45,27 @@ void TDsDbParser::Compile() {
       if (IsText(BaseFieldType(field->GetFieldType())))
         roomSize_ = std::max<std::size_t>(roomSize_, field->GetSize() + 1u);
   }
-  rooms_.assign(roomSteps_.size() * roomSize_, '\0');
-  for (std::size_t k = 0; k < roomSteps_.size(); ++k)
-    steps_[roomSteps_[k]].Room = rooms_.data() + k * roomSize_;
+  Expression();
   compiled_ = true;
 }
 
-void TDsDbParser::Emit(const TStep& step, bool withRoom) {
-  if (withRoom) roomSteps_.push_back(steps_.size());
+char* TDsDbParser::NewRoom() {
+  rooms_.push_back(std::make_unique<char[]>(roomSize_));
+  return rooms_.back().get();
+}
+
+void TDsDbParser::Emit(const TStep& step) {
   steps_.push_back(step);
   switch (step.Kind) {
-    case TStepKind::Push:
-    case TStepKind::Field:
+    case TStepKind::Load:
       ++height_;
       break;
     case TStepKind::Operator:
-      --height_;
+      height_ = height_ + 1 - (step.Left.Source == TSource::Stack) -
+                (step.Right.Source == TSource::Stack);
       break;
     case TStepKind::Call:
-      height_ = height_ - step.Arity + 1;
+      height_ = height_ + 1 - step.Arity;
       break;
     case TStepKind::Invalidate:
       break;
@@ -72,24 +73,45 @@ void TDsDbParser::Emit(const TStep& step, bool withRoom) {
   if (stack_.size() < height_) stack_.resize(height_);
 }
 
-void TDsDbParser::EmitPush(const TDsValue& value) {
-  TStep step;
-  step.Constant = value;
-  Emit(step, false);
+TDsDbParser::TOperand TDsDbParser::ConstantOperand(const TDsValue& value) {
+  TOperand operand;
+  operand.Source = TSource::Constant;
+  operand.Constant = value;
+  return operand;
 }
 
-void TDsDbParser::EmitField(TDsCustomField* field) {
-  TStep step;
-  step.Kind = TStepKind::Field;
-  step.Read = ReadingOf(field);
-  Emit(step, IsText(step.Read.Type));
+TDsDbParser::TOperand TDsDbParser::FieldOperand(TDsCustomField* field) {
+  TOperand operand;
+  operand.Source = TSource::Field;
+  operand.Read = ReadingOf(field);
+  if (IsText(operand.Read.Type)) operand.Room = NewRoom();
+  return operand;
 }
 
-void TDsDbParser::EmitOperator(TDsTokenKind op) {
+void TDsDbParser::EmitLoad(const TOperand& value) {
+  TStep step;
+  step.Right = value;
+  Emit(step);
+}
+
+// Reading a constant or a field has no effect and raises nothing, so the operator may read it
+// after the steps of its other operand have run.
+void TDsDbParser::EmitOperator(TDsTokenKind op, std::size_t leftStart, std::size_t rightStart) {
   TStep step;
   step.Kind = TStepKind::Operator;
   step.Operator = op;
-  Emit(step, op == tkPlus);
+  if (op == tkPlus) step.Room = NewRoom();
+  if (steps_.size() == rightStart + 1 && steps_.back().Kind == TStepKind::Load) {
+    step.Right = steps_.back().Right;
+    steps_.pop_back();
+    --height_;
+  }
+  if (rightStart == leftStart + 1 && steps_[leftStart].Kind == TStepKind::Load) {
+    step.Left = steps_[leftStart].Right;
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(leftStart));
+    --height_;
+  }
+  Emit(step);
 }
 
 void TDsDbParser::EmitCall(const TDsFunctionEntry& function, bool closed) {
@@ -98,24 +120,27 @@ void TDsDbParser::EmitCall(const TDsFunctionEntry& function, bool closed) {
   step.Function = &function;
   step.Arity = function.Arity;
   step.Closed = closed;
-  Emit(step, true);
+  step.Room = NewRoom();
+  Emit(step);
 }
 
 void TDsDbParser::EmitInvalidate() {
   TStep step;
   step.Kind = TStepKind::Invalidate;
-  Emit(step, false);
+  Emit(step);
 }
 
 void TDsDbParser::Expression() {
   DepthGuard guard(depth_);
-  if (depth_ > kMaxDepth) return EmitPush(TDsValue::Invalid());
+  if (depth_ > kMaxDepth) return EmitLoad(ConstantOperand(TDsValue::Invalid()));
+  const std::size_t left = steps_.size();
   Term();
   while (IsExpressionOperator(CurrentKind())) {
     const TDsTokenKind op = CurrentKind();
     Next();
+    const std::size_t right = steps_.size();
     Term();
-    EmitOperator(op);
+    EmitOperator(op, left, right);
   }
   const TDsTokenKind next = CurrentKind();
   if (next != tkNone && next != tkRightParen && next != tkComma)
@@ -123,12 +148,14 @@ void TDsDbParser::Expression() {
 }
 
 void TDsDbParser::Term() {
+  const std::size_t left = steps_.size();
   Primary();
   while (CurrentKind() == tkTimes || CurrentKind() == tkDivide) {
     const TDsTokenKind op = CurrentKind();
     Next();
+    const std::size_t right = steps_.size();
     Primary();
-    EmitOperator(op);
+    EmitOperator(op, left, right);
   }
 }
 
@@ -147,7 +174,7 @@ void TDsDbParser::Primary() {
       return FunctionCall(function);
     }
     case tkField:
-      EmitField(token.Field);
+      EmitLoad(FieldOperand(token.Field));
       Next();
       return;
     case tkString:
@@ -159,12 +186,12 @@ void TDsDbParser::Primary() {
     case tkDate:
     case tkTime:
     case tkDateTime:
-      EmitPush(TDsValue::From(token));
+      EmitLoad(ConstantOperand(TDsValue::From(token)));
       Next();
       return;
     default:
       Next();
-      return EmitPush(TDsValue::Invalid());
+      return EmitLoad(ConstantOperand(TDsValue::Invalid()));
   }
 }
 
@@ -179,7 +206,7 @@ void TDsDbParser::FunctionCall(const TDsFunctionEntry& function) {
     }
     EmitCall(function, CurrentKind() == tkRightParen);
   } else {
-    EmitPush(TDsValue::Invalid());
+    EmitLoad(ConstantOperand(TDsValue::Invalid()));
   }
   Next();
 }
