@@ -61,7 +61,7 @@ void TDsCustomHandle::AllocCache(std::int32_t capacity) {
   CacheCapacity = std::max(capacity, 1);
   CacheSize = RecordSize() * CacheCapacity;
   Cache.assign(static_cast<std::size_t>(CacheSize), 0);
-  CurrentImage = Cache.data();
+  CurrentImage = CacheRecords = Cache.data();
   CacheFirst = 0;
   CacheCount = 0;
   ImageRead = false;
@@ -70,7 +70,7 @@ void TDsCustomHandle::AllocCache(std::int32_t capacity) {
 void TDsCustomHandle::FreeCache() {
   Cache.clear();
   Cache.shrink_to_fit();
-  CurrentImage = nullptr;
+  CurrentImage = CacheRecords = nullptr;
   CacheSize = CacheCapacity = CacheCount = 0;
 }
 

@@ -3,7 +3,9 @@
 // A format subclass creates the header and fills in or replaces the navigation.
 //
 // Record numbers count from 1; Current = 0 is before the first record and RecordCount() + 1
-// after the last. The cache holds images of records CacheFirst .. CacheFirst + CacheCount - 1.
+// after the last. The cache holds images of records CacheFirst .. CacheFirst + CacheCount - 1,
+// from CacheRecords on: in Cache, or where a read-only layout read them (it keeps them there
+// only while nothing else is read there).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,7 @@ class TDsCustomHandle {
   TDsFile FileHandle;
   std::unique_ptr<TDsCustomHeader> Header;  // made by the subclass
   std::vector<std::uint8_t> Cache;
+  std::uint8_t* CacheRecords = nullptr;  // the first cached image; writable cursors: Cache
   std::int32_t CacheFirst = 0;
   std::int32_t CacheCount = 0;
   std::int32_t CacheSize = 0;
@@ -132,7 +135,7 @@ class TDsCustomHandle {
   bool IsCached(std::int32_t n) const { return CacheFirst <= n && n < CacheFirst + CacheCount; }
   // The cache slot of record n, which must be cached.
   std::uint8_t* CacheSlot(std::int32_t n) {
-    return Cache.data() + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
+    return CacheRecords + static_cast<std::size_t>(n - CacheFirst) * RecordSize();
   }
   TEngineCode WriteToCache(std::int32_t n, const std::uint8_t* image);
   std::int32_t CacheBytes() const { return CacheSize; }

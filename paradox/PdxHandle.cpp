@@ -235,8 +235,7 @@ bool TPdxHandle::ReadAt(std::int64_t offset, void* out, std::size_t size, std::i
   return true;
 }
 
-const std::uint8_t* TPdxHandle::ReadView(std::int64_t offset, std::size_t size,
-                                         std::int64_t& got) {
+std::uint8_t* TPdxHandle::ReadView(std::int64_t offset, std::size_t size, std::int64_t& got) {
   if (ReadOnly || CheckingChain) return ReadWindow(offset, size, got);
   if (!FileHandle.Seek(offset)) return nullptr;
   if (Scratch.size() < size) Scratch.resize(size);
@@ -244,8 +243,7 @@ const std::uint8_t* TPdxHandle::ReadView(std::int64_t offset, std::size_t size,
   return Scratch.data();
 }
 
-const std::uint8_t* TPdxHandle::ReadWindow(std::int64_t offset, std::size_t size,
-                                           std::int64_t& got) {
+std::uint8_t* TPdxHandle::ReadWindow(std::int64_t offset, std::size_t size, std::int64_t& got) {
   const std::int64_t end = WindowStart + static_cast<std::int64_t>(WindowLength);
   const bool windowAtEnd = WindowLength < WindowFill;
   const bool inside = offset >= WindowStart && (offset + static_cast<std::int64_t>(size) <= end ||
@@ -255,6 +253,7 @@ const std::uint8_t* TPdxHandle::ReadWindow(std::int64_t offset, std::size_t size
     const bool sequential = WindowLength > 0 && offset == end;
     const std::size_t fill = std::max(
         size, sequential ? kReadAhead : static_cast<std::size_t>(PdxHeader()->BlockSize()));
+    LeaveWindow();
     Window.resize(std::max(Window.size(), fill));
     WindowLength = 0;
     if (!FileHandle.Seek(offset)) return nullptr;
@@ -270,6 +269,27 @@ const std::uint8_t* TPdxHandle::ReadWindow(std::int64_t offset, std::size_t size
   const std::int64_t available = WindowStart + static_cast<std::int64_t>(WindowLength) - offset;
   got = std::min(static_cast<std::int64_t>(size), available);
   return Window.data() + (offset - WindowStart);
+}
+
+bool TPdxHandle::InWindow(const std::uint8_t* p) const {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const auto start = reinterpret_cast<std::uintptr_t>(Window.data());
+  return at >= start && at < start + Window.size();
+}
+
+void TPdxHandle::LeaveWindow() {
+  if (InWindow(CacheRecords)) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(CacheCount) * static_cast<std::size_t>(RecordSize());
+    const bool currentCached = InWindow(CurrentImage) && CurrentImage >= CacheRecords &&
+                               CurrentImage < CacheRecords + bytes;
+    std::memcpy(Cache.data(), CacheRecords, bytes);
+    if (currentCached) CurrentImage = Cache.data() + (CurrentImage - CacheRecords);
+    CacheRecords = Cache.data();
+  }
+  // An image of a block no longer cached: it shows what Cache holds, as it did before blocks
+  // stayed in the window.
+  if (InWindow(CurrentImage)) CurrentImage = Cache.data();
 }
 
 TEngineCode TPdxHandle::ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader) {
@@ -353,7 +373,7 @@ TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
   }
   // The header and the records come in one read.
   std::int64_t got = 0;
-  const std::uint8_t* block = nullptr;
+  std::uint8_t* block = nullptr;
   if (code == ecOk) {
     block = ReadView(h->BlockOffset(n), kBlockHeaderSize + Cache.size(), got);
     if (!block)
@@ -369,7 +389,13 @@ TEngineCode TPdxHandle::LoadBlock(std::int32_t n, bool forward) {
     ForgetBlock();
     return code;
   }
-  std::memcpy(Cache.data(), block + kBlockHeaderSize, static_cast<std::size_t>(bytes));
+  // Records read into the window stay there until it moves on (LeaveWindow).
+  if (InWindow(block)) {
+    CacheRecords = block + kBlockHeaderSize;
+  } else {
+    std::memcpy(Cache.data(), block + kBlockHeaderSize, static_cast<std::size_t>(bytes));
+    CacheRecords = Cache.data();
+  }
   CurrentBlock = n;
   CacheCount = records;
   CacheFirst = forward ? Current : Current - records + 1;
@@ -468,7 +494,7 @@ inline TEngineCode TPdxHandle::StepTo(std::uint8_t* image, bool forward) {
   if (!BlockLoaded || !IsCached(Current)) return FetchRecord(image);
   // The common step of a walk: the record is in the cached block.
   const auto size = static_cast<std::size_t>(GetRecordSize());
-  std::uint8_t* slot = Cache.data() + static_cast<std::size_t>(Current - CacheFirst) * size;
+  std::uint8_t* slot = CacheRecords + static_cast<std::size_t>(Current - CacheFirst) * size;
   if (image) std::memcpy(image, slot, size);
   CurrentImage = slot;
   ImageRead = true;

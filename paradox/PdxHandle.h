@@ -142,8 +142,12 @@ class TPdxHandle final : public TDsCustomHandle {
   // a window of many blocks, taken whole from the file when a read falls outside it: nothing
   // writes the file meanwhile, and a sequential walk costs one system call per window. Others
   // read every time, one system call per read.
-  const std::uint8_t* ReadView(std::int64_t offset, std::size_t size, std::int64_t& got);
-  const std::uint8_t* ReadWindow(std::int64_t offset, std::size_t size, std::int64_t& got);
+  std::uint8_t* ReadView(std::int64_t offset, std::size_t size, std::int64_t& got);
+  std::uint8_t* ReadWindow(std::int64_t offset, std::size_t size, std::int64_t& got);
+  // A read-only cursor's cached block stays in the window where it was read. Before the window
+  // takes other bytes its records move into Cache, and the current image with them.
+  void LeaveWindow();
+  bool InWindow(const std::uint8_t* p) const;
   // The 6-byte header of block n, which lies in the file; 3 or 4 when it cannot be read.
   TEngineCode ReadBlockHeader(std::int32_t n, std::uint8_t* blockHeader);
   // The records a block header's offset field counts; ecInvalidBlock when fewer than none or more

@@ -293,6 +293,33 @@ TEST(HostileChainFileEnd, FileCutUnderAnOpenCursorEndsTheScan) {
   EXPECT_NE(PdxGetNextRecord(cursor.get(), image.data(), nullptr), ecOk);
 }
 
+// A read-only cursor keeps its block where it read many blocks at once; a read that fails on a
+// later block, wherever it lies, leaves the cursor's current image on the last record it read.
+TEST(HostileChainLaterBlock, FailedReadKeepsTheCurrentImage) {
+  constexpr int kBlocks = 100;
+  std::vector<std::vector<int>> ids(kBlocks);
+  for (int b = 0; b < kBlocks; ++b)
+    for (int r = 1; r <= pdxtest::kPerBlock; ++r) ids[b].push_back(b * pdxtest::kPerBlock + r);
+  for (int damaged = 1; damaged < kBlocks; ++damaged) {
+    PdxTableSpec layout = IdTable(ids);
+    layout.blocks[damaged].offsetField = 32767;
+    TempDir dir;
+    auto cursor = pdxtest::OpenThenDamage(dir.file("t.db"), layout);
+    ASSERT_TRUE(cursor);
+    std::vector<std::uint8_t> image(kRecordSize);
+    TEngineCode code = ecOk;
+    int last = 0;
+    while ((code = PdxGetNextRecord(cursor.get(), image.data(), nullptr)) == ecOk)
+      last = pdxtest::IdOf(image.data());
+    EXPECT_EQ(code, ecInvalidBlock) << "block " << damaged + 1;
+    EXPECT_EQ(last, damaged * pdxtest::kPerBlock) << "block " << damaged + 1;
+    std::int32_t id = 0;
+    bool blank = true;
+    ASSERT_EQ(PdxGetField(cursor.get(), 1, nullptr, &id, blank), ecOk);
+    EXPECT_EQ(id, last) << "block " << damaged + 1;
+  }
+}
+
 TEST(HostileBlob, SlotTooNarrowForItsReferenceIsNoBlob) {
   PdxTableSpec layout;
   layout.fields = {{pxfMemoBlob, 4, "Memo"}, {pxfLong, 4, "Id"}};
