@@ -5,12 +5,12 @@
 
 Starts PROGRAM (the kiosk with its catalogue options) N times (default 3), timing each start from
 the spawn until its main window is shown and has answered two pings, then times the clicks of a
-visitor's walk through the catalogue REPEAT times (default 7) in the last one. Each click is a real button press
-and release through the XTEST extension at a place of the window; the time is from the press
-until the kiosk has answered two _NET_WM_PING messages in a row. Qt answers a ping from its GUI
-thread, so the first answer comes only once the click's handler has run, the second after the
-event loop's next turn, which paints what the handler built. The first ping is sent 3 ms after
-the release, so that the click is surely taken first: figures under 3 ms read as 3 ms.
+visitor's walk through the catalogue REPEAT times (default 7) in the last one. Each click is a
+real button press and release through the XTEST extension at a place of the window; the time is
+from the press until the kiosk has answered two _NET_WM_PING messages in a row. Qt answers a ping
+from its GUI thread, so the first answer comes only once the click's handler has run, the second
+after the event loop's next turn, which paints what the handler built. The first ping is sent
+3 ms after the release, so that the click is surely taken first: figures under 3 ms read as 3 ms.
 
 The places are those of the kiosk's fixed layout at scale 1. Prints one line per action with the
 median, minimum and maximum in milliseconds.
