@@ -319,7 +319,10 @@ TEngineCode TPdxHandle::CheckChain() {
   CheckingChain = true;
   const TEngineCode code = WalkChain();
   CheckingChain = false;
-  if (!ReadOnly) WindowLength = 0;
+  if (!ReadOnly) {
+    std::vector<std::uint8_t>().swap(Window);
+    WindowLength = 0;
+  }
   return code;
 }
 
