@@ -285,3 +285,11 @@ void TDsLocale::UpperCaseInto(std::string_view text, char* out) {
 void TDsLocale::LowerCaseInto(std::string_view text, char* out) {
   MapCase(text, out, LowerTable());
 }
+
+const char* TDsLocale::UpperCaseTable() {
+  return UpperTable().data();
+}
+
+const char* TDsLocale::LowerCaseTable() {
+  return LowerTable().data();
+}

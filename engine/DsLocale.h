@@ -39,6 +39,9 @@ class TDsLocale {
   // The same from `text` into `out`, text.size() bytes (out may be text's own bytes).
   static void UpperCaseInto(std::string_view text, char* out);
   static void LowerCaseInto(std::string_view text, char* out);
+  // The tables of those mappings: the mapped form of each of the 256 bytes.
+  static const char* UpperCaseTable();
+  static const char* LowerCaseTable();
 };
 
 // Delphi-style names the engine's callers use.

@@ -20,24 +20,33 @@ constexpr std::array<std::uint8_t, 256> MakeFoldTable() {
 
 constexpr std::array<std::uint8_t, 256> kFoldTable = MakeFoldTable();
 
-using CharEq = bool (*)(char, char);
-
-bool SameChar(char a, char b) {
-  return a == b;
-}
-bool SameFolded(char a, char b) {
-  return a == b ||
-         FoldChar1251(static_cast<std::uint8_t>(a)) == FoldChar1251(static_cast<std::uint8_t>(b));
-}
+// How a value's character meets a pattern's: equal, or equal after folding, each optionally
+// after mapping the value's character.
+struct SameChar {
+  bool operator()(char a, char b) const { return a == b; }
+};
+struct SameFolded {
+  bool operator()(char a, char b) const {
+    return a == b ||
+           FoldChar1251(static_cast<std::uint8_t>(a)) == FoldChar1251(static_cast<std::uint8_t>(b));
+  }
+};
+template <typename Eq>
+struct Mapped {
+  const char* map;
+  bool operator()(char a, char b) const { return Eq()(map[static_cast<std::uint8_t>(a)], b); }
+};
 
 // Position by position, the pattern's anyChar matching anything; both of the same length.
-bool MatchSegment(std::string_view value, std::string_view segment, char anyChar, CharEq eq) {
+template <typename Eq>
+bool MatchSegment(std::string_view value, std::string_view segment, char anyChar, Eq eq) {
   for (std::size_t i = 0; i < segment.size(); ++i)
     if (segment[i] != anyChar && !eq(value[i], segment[i])) return false;
   return true;
 }
 
-bool Match(std::string_view value, std::string_view pattern, char anyChar, char anyRun, CharEq eq) {
+template <typename Eq>
+bool Match(std::string_view value, std::string_view pattern, char anyChar, char anyRun, Eq eq) {
   std::size_t run = pattern.find(anyRun);
   if (run == std::string_view::npos)
     return !value.empty() && value.size() == pattern.size() &&
@@ -74,12 +83,22 @@ std::size_t CharPos(std::string_view text, char c, std::size_t start) {
 }
 
 bool WildcardMatch(std::string_view value, std::string_view pattern, char anyChar, char anyRun) {
-  return Match(value, pattern, anyChar, anyRun, SameChar);
+  return Match(value, pattern, anyChar, anyRun, SameChar());
 }
 
 bool WildcardMatchText(std::string_view value, std::string_view pattern, char anyChar,
                        char anyRun) {
-  return Match(value, pattern, anyChar, anyRun, SameFolded);
+  return Match(value, pattern, anyChar, anyRun, SameFolded());
+}
+
+bool WildcardMatch(std::string_view value, std::string_view pattern, char anyChar, char anyRun,
+                   const char* map) {
+  return Match(value, pattern, anyChar, anyRun, Mapped<SameChar>{map});
+}
+
+bool WildcardMatchText(std::string_view value, std::string_view pattern, char anyChar, char anyRun,
+                       const char* map) {
+  return Match(value, pattern, anyChar, anyRun, Mapped<SameFolded>{map});
 }
 
 std::uint8_t FoldChar1251(std::uint8_t c) {

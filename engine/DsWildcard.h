@@ -13,5 +13,11 @@ std::size_t CharPos(std::string_view text, char c, std::size_t start);
 bool WildcardMatch(std::string_view value, std::string_view pattern, char anyChar, char anyRun);
 // The same, characters also matching when equal after Windows-1251 upper-case folding.
 bool WildcardMatchText(std::string_view value, std::string_view pattern, char anyChar, char anyRun);
+// Both with each character of value first mapped through `map` (256 bytes): the answer for the
+// mapped text, without making it.
+bool WildcardMatch(std::string_view value, std::string_view pattern, char anyChar, char anyRun,
+                   const char* map);
+bool WildcardMatchText(std::string_view value, std::string_view pattern, char anyChar, char anyRun,
+                       const char* map);
 // The Windows-1251 upper-case folding table used by WildcardMatchText.
 std::uint8_t FoldChar1251(std::uint8_t c);

@@ -116,8 +116,8 @@ void RegisterBuiltinFunctions(TDsDbParser& parser) {
   parser.RegisterFunction("STRTOFLOAT", 1, StrToFloat);
   parser.RegisterFunction("INTTOSTR", 1, IntToStrFn);
   parser.RegisterFunction("FLOATTOSTR", 1, FloatToStrFn);
-  parser.RegisterFunction("UPPER", 1, Upper);
-  parser.RegisterFunction("LOWER", 1, Lower);
+  parser.RegisterFunction("UPPER", 1, Upper, TDsLocale::UpperCaseTable());
+  parser.RegisterFunction("LOWER", 1, Lower, TDsLocale::LowerCaseTable());
   parser.RegisterFunction("FIELD", 1, Field);
   parser.RegisterFunction("POS", 2, Pos);
   parser.RegisterFunction("POSSTR", 2, Pos);

@@ -97,11 +97,8 @@ TDsValue Strings(TDsTokenKind op, const TDsValue& l, const TDsValue& r, std::uin
     return TDsValue::String({room, l.Length + n});
   }
   if (!IsComparison(op)) return TDsValue::Invalid();
-  if (op == tkEqual && (options & foNoPartialCompare) == 0) {
-    // The right operand is a pattern the whole left operand must match.
-    return TDsValue::Bool(ignoreCase ? WildcardMatchText(l.Text(), r.Text(), '?', '*')
-                                     : WildcardMatch(l.Text(), r.Text(), '?', '*'));
-  }
+  if (IsPatternMatch(op, l, r, options))
+    return TDsValue::Bool(PatternMatch(l.Text(), r.Text(), options, nullptr));
   return Compare(op, TextOrder(l.Text(), r.Text(), ignoreCase), 0);
 }
 
@@ -161,6 +158,23 @@ TDsValue Reals(TDsTokenKind op, TDsTokenKind kind, double a, double b, bool with
 }
 
 }  // namespace
+
+bool IsPatternMatch(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
+                    std::uint8_t options) {
+  return op == tkEqual && left.Kind == tkString && right.Kind == tkString &&
+         (options & foNoPartialCompare) == 0;
+}
+
+bool PatternMatch(std::string_view text, std::string_view pattern, std::uint8_t options,
+                  const char* caseMap) {
+  const bool ignoreCase = (options & foCaseInsensitive) != 0;
+  if (caseMap != nullptr) {
+    return ignoreCase ? WildcardMatchText(text, pattern, '?', '*', caseMap)
+                      : WildcardMatch(text, pattern, '?', '*', caseMap);
+  }
+  return ignoreCase ? WildcardMatchText(text, pattern, '?', '*')
+                    : WildcardMatch(text, pattern, '?', '*');
+}
 
 TDsValue ApplyOperator(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
                        std::uint8_t options, char* room) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "filter/DsDbValue.h"
 
@@ -12,3 +13,12 @@
 // no other operator uses. Floating-point faults raise the exceptions of DsMathErrors.h.
 TDsValue ApplyOperator(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
                        std::uint8_t options, char* room);
+
+// Whether `op` on these operands matches the right one as a pattern ("?" one character, "*" any
+// run) that the whole left text must match: "=" of two texts without foNoPartialCompare.
+bool IsPatternMatch(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
+                    std::uint8_t options);
+// That match, case folded under foCaseInsensitive; with a `caseMap` (256 bytes) each character
+// of the text is mapped through it first, as if the mapped text were matched.
+bool PatternMatch(std::string_view text, std::string_view pattern, std::uint8_t options,
+                  const char* caseMap);

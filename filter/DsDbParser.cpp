@@ -79,7 +79,8 @@ TDsValue TDsDbParser::Run() {
       case TStepKind::Operator: {
         const TDsValue right = Take(step.Right, top);
         const TDsValue left = Take(step.Left, top);
-        *top++ = ApplyOperator(step.Operator, left, right, options_, step.Room);
+        *top++ = step.MappedLeft ? MappedEquality(step, left, right)
+                                 : ApplyOperator(step.Operator, left, right, options_, step.Room);
         break;
       }
       case TStepKind::Call: {
@@ -97,6 +98,18 @@ TDsValue TDsDbParser::Run() {
   return stack_.front();
 }
 
+// A pattern matched against the argument's characters as mapped gives what matching the mapped
+// text gives; every other case makes the mapped text as the call would have.
+TDsValue TDsDbParser::MappedEquality(const TStep& step, const TDsValue& argument,
+                                     const TDsValue& right) {
+  if (IsPatternMatch(tkEqual, argument, right, options_))
+    return TDsValue::Bool(
+        PatternMatch(argument.Text(), right.Text(), options_, step.Function->CaseMap));
+  TDsValue mapped = TDsValue::Invalid();
+  step.Function->Handler(*this, &argument, mapped, step.Room);
+  return ApplyOperator(tkEqual, mapped, right, options_, nullptr);
+}
+
 TDsValue TDsDbParser::Take(const TOperand& operand, TDsValue*& top) {
   switch (operand.Source) {
     case TSource::Constant:
@@ -109,9 +122,9 @@ TDsValue TDsDbParser::Take(const TOperand& operand, TDsValue*& top) {
 }
 
 void TDsDbParser::RegisterFunction(std::string name, std::uint16_t arity,
-                                   TDsFunctionHandler handler) {
+                                   TDsFunctionHandler handler, const char* caseMap) {
   if (arity > kMaxFunctionArity) return;
-  functions_.push_back({std::move(name), arity, handler});
+  functions_.push_back({std::move(name), arity, handler, caseMap});
 }
 
 const TDsFunctionEntry* TDsDbParser::FindFunction(std::string_view name) const {

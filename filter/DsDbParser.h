@@ -40,7 +40,9 @@ enum class TDsFilterResult : std::uint8_t { Invalid, True, Other };
 
 // A built-in function: its handler receives exactly `Arity` argument values, at most
 // kMaxFunctionArity, and the result to set (invalid unless it does); a text it makes goes into
-// `room`, kMaxTokenString bytes of the call's own.
+// `room`, kMaxTokenString bytes of the call's own. A function that only maps the case of its
+// one text (UPPER, LOWER) names its table as `CaseMap`, so that «UPPER(x) = pattern» can match
+// x's characters as mapped without making the mapped text.
 constexpr std::uint16_t kMaxFunctionArity = 3;
 using TDsFunctionHandler = void (*)(TDsDbParser& parser, const TDsValue* args, TDsValue& result,
                                     char* room);
@@ -49,6 +51,7 @@ struct TDsFunctionEntry {
   std::string Name;
   std::uint16_t Arity;
   TDsFunctionHandler Handler;
+  const char* CaseMap = nullptr;
 };
 
 class TDsDbParser {
@@ -88,7 +91,8 @@ class TDsDbParser {
   TDsFilterResult Evaluate();
 
   // Used while constructing only: tokens refer to the entries.
-  void RegisterFunction(std::string name, std::uint16_t arity, TDsFunctionHandler handler);
+  void RegisterFunction(std::string name, std::uint16_t arity, TDsFunctionHandler handler,
+                        const char* caseMap = nullptr);
   const TDsFunctionEntry* FindFunction(std::string_view name) const;
   // The operator kind a word names ("AND", "OR", "XOR", "NOT", any case), or tkNone.
   static TDsTokenKind KeywordKind(std::string_view word);
@@ -137,7 +141,8 @@ class TDsDbParser {
   // the top of the stack (the last from the top) and leaving its result there.
   enum class TStepKind : std::uint8_t {
     Load,        // Right
-    Operator,    // Operator applied to Left and Right
+    Operator,    // Operator applied to Left and Right; when MappedLeft, "=" applied to
+                 // Function (UPPER or LOWER) of Left and to Right
     Call,        // Function applied to the Arity values on top; invalid when not Closed
     Invalidate,  // the value on top becomes invalid
   };
@@ -145,6 +150,7 @@ class TDsDbParser {
     TStepKind Kind = TStepKind::Load;
     TDsTokenKind Operator = tkNone;
     bool Closed = true;
+    bool MappedLeft = false;
     std::uint16_t Arity = 0;
     const TDsFunctionEntry* Function = nullptr;
     TOperand Left, Right;
@@ -162,12 +168,14 @@ class TDsDbParser {
   // The operator whose operands' steps start at leftStart and rightStart.
   void EmitOperator(TDsTokenKind op, std::size_t leftStart, std::size_t rightStart);
   void EmitCall(const TDsFunctionEntry& function, bool closed);
+  static bool IsCaseMapping(const TStep& step);
   void EmitInvalidate();
   void Emit(const TStep& step);
   // A new room of RoomSize() bytes, kept with the steps.
   char* NewRoom();
   TDsValue Run();
   TDsValue Take(const TOperand& operand, TDsValue*& top);
+  TDsValue MappedEquality(const TStep& step, const TDsValue& argument, const TDsValue& right);
   TDsTokenKind CurrentKind() const { return tokens_[position_].Kind; }
   // Moves to the next token, never beyond the closing tkNone.
   void Next() {

@@ -30,6 +30,13 @@ bool IsText(TFieldType type) {
 
 }  // namespace
 
+// A call of UPPER or LOWER on its one value, which takes the value and leaves the mapped one:
+// removing it leaves the stack as it was.
+bool TDsDbParser::IsCaseMapping(const TStep& step) {
+  return step.Kind == TStepKind::Call && step.Closed && step.Arity == 1 &&
+         step.Function->CaseMap != nullptr;
+}
+
 void TDsDbParser::Compile() {
   steps_.clear();
   rooms_.clear();
@@ -105,6 +112,13 @@ void TDsDbParser::EmitOperator(TDsTokenKind op, std::size_t leftStart, std::size
     step.Right = steps_.back().Right;
     steps_.pop_back();
     --height_;
+  }
+  // «UPPER(x) = y»: the comparison takes x, so that a pattern is matched without the mapped text.
+  if (op == tkEqual && rightStart > leftStart && IsCaseMapping(steps_[rightStart - 1])) {
+    step.MappedLeft = true;
+    step.Function = steps_[rightStart - 1].Function;
+    step.Room = steps_[rightStart - 1].Room;
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(--rightStart));
   }
   if (rightStart == leftStart + 1 && steps_[leftStart].Kind == TStepKind::Load) {
     step.Left = steps_[leftStart].Right;

@@ -93,6 +93,9 @@ TEST_F(FilterWalkTest, EachRecordOfAWalkGetsItsOwnAnswer) {
       {"Name='" + kgonki + "*'", 0, {2}},
       // Two rooms at once, the right one a pattern; Ё and ё map through the table.
       {"UPPER(Name)=UPPER(Other)", 0, {2, 4, 5}},
+      {"LOWER(Name)='" + kgonki + "*'", foCaseInsensitive, {1, 2}},
+      {"UPPER(Other+Name)='" + kGONKI + kGONKI + "*'", 0, {1, 2}},
+      {"UPPER(Name)='" + kGONKI + "'", foNoPartialCompare, {2}},
       {"Other+Name='" + kGONKI + kGonki + "*'", 0, {1}},
       {"LOWER(Other)+LOWER(Name)='" + kgonki + kgonki + "'", 0, {2}},
       {"TRIM(Other)+INTTOSTR(Num)='" + kGONKI + "5'", 0, {1}},
@@ -121,6 +124,38 @@ TEST_F(FilterWalkTest, EachRecordOfAWalkGetsItsOwnAnswer) {
     table_->ReadRecord(1);  // the record the installation checks
     ASSERT_NO_THROW(table_->SetFilter(c.Text, c.Options)) << c.Text;
     EXPECT_EQ(Visible(), c.Records) << "«" << c.Text << "» with options " << int(c.Options);
+  }
+}
+
+// «UPPER(x) = y» matches a pattern against x's characters as mapped; whatever else it meets
+// gives what comparing the mapped text gives.
+TEST_F(FilterWalkTest, ACaseMappedComparisonGivesWhatTheMappedTextGives) {
+  struct TValueCase {
+    std::int32_t Record;
+    std::string Text;
+    std::uint8_t Options;
+    std::string Expected;
+  };
+  const TValueCase cases[] = {
+      {1, "UPPER(Name)='" + kGONKI + " CHESS ?'", 0, "true"},
+      {1, "UPPER(Name)='" + kGonki + "*'", 0, "false"},
+      {1, "UPPER(Name)='" + kgonki + "*'", foCaseInsensitive, "true"},
+      {2, "LOWER(Other)='" + kgonki + "'", foNoPartialCompare, "true"},
+      {2, "UPPER(Name)='" + kgonki + "'", foNoPartialCompare | foCaseInsensitive, "true"},
+      {1, "UPPER(Name)=NULL", 0, "false"},
+      {3, "UPPER(Name)=NULL", 0, "invalid"},
+      {1, "UPPER(Num)='5'", 0, "invalid"},
+      {1, "UPPER(Other)=5", 0, "invalid"},
+      {1, "UPPER(Other)='" + kGONKI + "'=TRUE", 0, "true"},
+      {1, "UPPER(Other)", 0, "'" + kGONKI + "'"},
+  };
+  for (const TValueCase& c : cases) {
+    table_->ReadRecord(c.Record);
+    TDsDbParser parser(table_.get());
+    parser.SetOptions(c.Options);
+    parser.SetText(c.Text);
+    EXPECT_EQ(Describe(parser.EvaluateValue()), c.Expected)
+        << "record " << c.Record << ": " << c.Text << " (options " << int(c.Options) << ")";
   }
 }
 
