@@ -1,5 +1,8 @@
 // pdxtool reads and writes a table's text in the table's own character set: the exact
 // characters out, the exact bytes back in, whatever Windows-1251 lacks.
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -26,14 +29,21 @@ struct TCharsetCase {
 // Each text holds characters of its set that Windows-1251 lacks.
 const std::vector<TCharsetCase>& CharsetCases() {
   static const std::vector<TCharsetCase> cases = {
-      {"Latin1", "windows-1252", "Müller Straße",
+      {"Latin1",
+       "windows-1252",
+       "Müller Straße",
        {0x4D, 0xFC, 0x6C, 0x6C, 0x65, 0x72, 0x20, 0x53, 0x74, 0x72, 0x61, 0xDF, 0x65}},
-      {"CP1250", "Pdox_ANSI_Czech", "Příliš žluťoučký kůň",
-       {0x50, 0xF8, 0xED, 0x6C, 0x69, 0x9A, 0x20, 0x9E, 0x6C, 0x75, 0x9D, 0x6F, 0x75, 0xE8, 0x6B,
-        0xFD, 0x20, 0x6B, 0xF9, 0xF2}},
-      {"CP866", "cp866", "Привет ░▒▓ мир",
+      {"CP1250", "Pdox_ANSI_Czech", "Příliš žluťoučký kůň", {0x50, 0xF8, 0xED, 0x6C, 0x69,
+                                                             0x9A, 0x20, 0x9E, 0x6C, 0x75,
+                                                             0x9D, 0x6F, 0x75, 0xE8, 0x6B,
+                                                             0xFD, 0x20, 0x6B, 0xF9, 0xF2}},
+      {"CP866",
+       "cp866",
+       "Привет ░▒▓ мир",
        {0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0x20, 0xB0, 0xB1, 0xB2, 0x20, 0xAC, 0xA8, 0xE0}},
-      {"Greek", "Pdox_ANSI_Greek", "Καλημέρα κόσμε",
+      {"Greek",
+       "Pdox_ANSI_Greek",
+       "Καλημέρα κόσμε",
        {0xCA, 0xE1, 0xEB, 0xE7, 0xEC, 0xDD, 0xF1, 0xE1, 0x20, 0xEA, 0xFC, 0xF3, 0xEC, 0xE5}},
       {"Roman8", "SQL_Link_ROMAN8", "Š½ƒ¶ Çà", {0xEB, 0xF8, 0xBE, 0xF4, 0x20, 0xB4, 0xC8}},
   };
@@ -46,7 +56,8 @@ class CharsetTable : public testing::TestWithParam<TCharsetCase> {
   // the .db and in the .mb.
   std::string Make(const std::string& name) {
     const std::string path = dir_.file(name);
-    auto made = Pdxtool({"create", "--codepage", GetParam().codePage, path, "Name:A:40", "Note:M:11"});
+    auto made =
+        Pdxtool({"create", "--codepage", GetParam().codePage, path, "Name:A:40", "Note:M:11"});
     EXPECT_EQ(made.status, 0) << made.err;
     return path;
   }
@@ -115,7 +126,8 @@ TEST(CharsetNames, CodePageTakesMembersAndCharacterSetsWithoutRegardToCase) {
     EXPECT_EQ(r.out, "{\"Name\":\"Жук ░\"}\n") << name;
   }
   // The same bytes read in another set are other characters.
-  EXPECT_EQ(Pdxtool({"dump", "-c", "latin1", path}).out, "{\"Name\":\"\u0086\u00E3\u00AA \u00B0\"}\n");
+  EXPECT_EQ(Pdxtool({"dump", "-c", "latin1", path}).out,
+            "{\"Name\":\"\u0086\u00E3\u00AA \u00B0\"}\n");
   // A new table names a driver of the set it is given; a set no driver has is refused.
   const std::string bySet = dir.file("set.db");
   ASSERT_EQ(Pdxtool({"create", "-c", "cp866", bySet, "Name:A:20"}).status, 0);
@@ -161,10 +173,85 @@ TEST(CharsetDecoding, AByteOfNoCharacterIsCountedOrRefusedWithStrict) {
   EXPECT_NE(strict.err.find("0xD2"), std::string::npos) << strict.err;
 }
 
+// ICU's reading of `bytes` in `charset`, each byte that stands for no character counted.
+std::string IcuText(const char* charset, const std::string& bytes, int& lost) {
+  UErrorCode error = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(charset, &error);
+  EXPECT_TRUE(U_SUCCESS(error)) << charset;
+  lost = 0;
+  ucnv_setToUCallBack(
+      converter,
+      [](const void* context, UConverterToUnicodeArgs* args, const char* units, int32_t length,
+         UConverterCallbackReason reason, UErrorCode* status) {
+        if (reason <= UCNV_IRREGULAR) ++*static_cast<int*>(const_cast<void*>(context));
+        UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, reason, status);
+      },
+      &lost, nullptr, nullptr, &error);
+  std::u16string units(bytes.size() * 2 + 1, u'\0');
+  const int32_t n = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
+                                  bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+  ucnv_close(converter);
+  std::string utf8;
+  icu::UnicodeString(false, units.data(), n).toUTF8String(utf8);
+  return utf8;
+}
+
+// ICU's bytes of `utf8` in `charset`.
+std::string IcuBytes(const char* charset, const std::string& utf8) {
+  UErrorCode error = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(charset, &error);
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+  std::string bytes(static_cast<std::size_t>(text.length()) * 4 + 1, '\0');
+  const int32_t n = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                    text.getBuffer(), text.length(), &error);
+  ucnv_close(converter);
+  EXPECT_TRUE(U_SUCCESS(error)) << charset;
+  bytes.resize(static_cast<std::size_t>(n));
+  return bytes;
+}
+
+// Every byte but NUL, in every set of one byte a character, reads as ICU reads it, with the
+// bytes that stand for no character counted as ICU finds them; and the characters read go
+// back into a table of the set as ICU writes them.
+TEST(CharsetDecoding, EveryByteOfEverySingleByteSetReadsAsTheConverterReadsIt) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+  testsupport::TempDir dir;
+  const std::string path = dir.file("bytes.db");
+  testsupport::WriteFileBytes(path, BuildTable({{"T", 0x01, 255}}, {PdxText(bytes, 255)}));
+  for (const char* charset :
+       {"windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+        "windows-1255", "windows-1256", "ibm-437",      "ibm-737",      "ibm-850",
+        "ibm-852",      "ibm-857",      "ibm-860",      "ibm-861",      "ibm-863",
+        "ibm-865",      "ibm-866",      "ibm-874",      "ISO-8859-2",   "hp-roman8",
+        "latin1",       "us-ascii"}) {
+    int lost = 0;
+    const std::string expected = IcuText(charset, bytes, lost);
+    auto r = Pdxtool({"dump", "--codepage", charset, path});
+    EXPECT_EQ(r.status, 0) << charset << ": " << r.err;
+    const auto lines = ParseJsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << charset;
+    EXPECT_EQ(lines[0]["T"], expected) << charset;
+    const std::string counted = std::to_string(lost) + " byte(s) standing for no character";
+    EXPECT_EQ(lost == 0 ? r.err.empty() : r.err.find(counted) != std::string::npos, true)
+        << charset << ": " << r.err;
+
+    const std::string copy = dir.file(std::string(charset) + ".db");
+    if (Pdxtool({"create", "--codepage", charset, copy, "T:A:255"}).status != 0) continue;
+    std::string text = expected;
+    for (std::size_t at; (at = text.find("\uFFFD")) != std::string::npos;) text.erase(at, 3);
+    auto imported = Pdxtool({"import", copy}, Json{{"T", text}}.dump() + "\n");
+    EXPECT_EQ(imported.status, 0) << charset << ": " << imported.err;
+    const std::string stored = IcuBytes(charset, text);
+    EXPECT_TRUE(Holds(copy, std::vector<std::uint8_t>(stored.begin(), stored.end()))) << charset;
+  }
+}
+
 TEST(CharsetDecoding, AnUnknownDriverSaysWhichSetItTook) {
   testsupport::TempDir dir;
   const std::string path = dir.file("odd.db");
-  testsupport::WriteFileBytes(path, BuildTable({{"Name", 0x01, 4}}, {PdxText("\xC6", 4)}, "nosuch"));
+  testsupport::WriteFileBytes(path,
+                              BuildTable({{"Name", 0x01, 4}}, {PdxText("\xC6", 4)}, "nosuch"));
   auto r = Pdxtool({"dump", path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "{\"Name\":\"Ж\"}\n");
@@ -208,15 +295,17 @@ TEST(CharsetNames, FieldNamesOfTheTablesSetAreShownAndFound) {
   const std::string path = dir.file("west.db");
   // "Straße" and "Müller" in Windows-1252, which the driver ANSIINTL names.
   testsupport::WriteFileBytes(
-      path, pdxtooltest::BuildTable({{"Stra\xDF" "e", 0x01, 8}},
+      path, pdxtooltest::BuildTable({{"Stra\xDF"
+                                      "e",
+                                      0x01, 8}},
                                     {pdxtooltest::PdxText("M\xFCller", 8)}, "ANSIINTL"));
   using pdxtooltest::Pdxtool;
   EXPECT_EQ(Pdxtool({"dump", path}).out, "{\"Straße\":\"Müller\"}\n");
   EXPECT_EQ(Pdxtool({"dump", "--fields", "STRASSE", path}).status, 2) << "no such name";
   EXPECT_EQ(Pdxtool({"dump", "--fields", "Straße", path}).out, "{\"Straße\":\"Müller\"}\n");
   EXPECT_EQ(Pdxtool({"count", "--filter", "FIELD('Straße') = 'Müller'", path}).out, "1\n");
-  auto updated = Pdxtool({"update", "--filter", "FIELD('Straße') = 'M*'", "--set", "Straße=Öl",
-                          path});
+  auto updated =
+      Pdxtool({"update", "--filter", "FIELD('Straße') = 'M*'", "--set", "Straße=Öl", path});
   EXPECT_EQ(updated.status, 0) << updated.err;
   EXPECT_EQ(Pdxtool({"dump", path}).out, "{\"Straße\":\"Öl\"}\n");
 }
