@@ -140,6 +140,33 @@ TEST(DumpFormat, CsvQuotesMemosOfEveryLength) {
       << " (" << expected.size() << " expected)";
 }
 
+// A record longer than the output holds back (16 MiB) goes out in parts, whole and in order,
+// with the records around it.
+TEST(DumpFormat, ARecordLongerThanTheOutputHoldsGoesOutWhole) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("big.db");
+  ASSERT_EQ(Pdxtool({"create", path, "Id:I", "Note:M:20"}).status, 0);
+  std::string memo;
+  for (int k = 0; k < (5 << 20); ++k) memo += "ab\"c";
+  const std::string input = "{\"Id\":1,\"Note\":\"x\"}\n{\"Id\":2,\"Note\":\"" +
+                            MarkQuotes(memo, '\\') + "\"}\n{\"Id\":3,\"Note\":\"y\"}\n";
+  const auto imported = Pdxtool({"import", path}, input);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  const struct {
+    const char* format;
+    std::string expected;
+  } cases[] = {
+      {"jsonl", input},
+      {"csv", "Id,Note\r\n1,x\r\n2,\"" + MarkQuotes(memo, '"') + "\"\r\n3,y\r\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = Pdxtool({"dump", "--format", c.format, path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), c.expected.size()) << c.format;
+    EXPECT_TRUE(r.out == c.expected) << c.format;
+  }
+}
+
 TEST(DumpFormat, EmptyTable) {
   FixtureTable table({{"Id", 0x04, 4}, {"Name", 0x01, 10}}, {});
   auto jsonl = table.Run({"dump"});
