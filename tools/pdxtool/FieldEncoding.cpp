@@ -22,17 +22,20 @@ enum class TWants { String, Number, Boolean };
 
 std::optional<std::string> CheckKind(const TInputValue& value, TWants wants) {
   if (value.Kind == TKind::Text) return std::nullopt;
-  const std::string shown = value.Kind == TKind::String ? QuotedValue(value.Text) : value.Text;
+  // The value as the refusal shows it, made only for a refusal.
+  const auto shown = [&] {
+    return value.Kind == TKind::String ? QuotedValue(value.Text) : value.Text;
+  };
   switch (wants) {
     case TWants::String:
       if (value.Kind == TKind::String) return std::nullopt;
-      return "a string expected, not " + shown;
+      return "a string expected, not " + shown();
     case TWants::Number:
       if (value.Kind == TKind::Number) return std::nullopt;
-      return "a number expected, not " + shown;
+      return "a number expected, not " + shown();
     case TWants::Boolean:
       if (value.Kind == TKind::Boolean) return std::nullopt;
-      return "true or false expected, not " + shown;
+      return "true or false expected, not " + shown();
   }
   return std::nullopt;
 }
@@ -67,9 +70,9 @@ std::optional<std::string> Integer(TDsCustomField& field, const std::string& tex
   return std::nullopt;
 }
 
+// `text` receives the table's bytes.
 std::optional<std::string> Alpha(TTableText& tableText, TDsCustomField& field,
-                                 const std::string& utf8, std::uint8_t* record) {
-  std::string text;
+                                 const std::string& utf8, std::uint8_t* record, std::string& text) {
   if (auto problem = tableText.Write(utf8, text)) return "the text " + *problem;
   if (text.find('\0') != std::string::npos) return "the text holds a NUL character";
   if (text.size() > field.GetSize()) {
@@ -127,7 +130,7 @@ std::optional<std::string> EncodeField(TTableText& tableText, TDsCustomField& fi
   switch (type) {
     case ftString:
     case ftWideString:
-      return Alpha(tableText, field, text, record);
+      return Alpha(tableText, field, text, record, blob);
     case ftSmallint:
       return Integer<std::int16_t>(field, text, -kShortMax, kShortMax, record);
     case ftInteger:

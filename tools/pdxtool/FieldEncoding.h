@@ -18,8 +18,9 @@ std::string QuotedValue(const std::string& text);
 // Encodes `value` (not null) into `field`'s slot of `record`, texts converted by `text` into
 // the table's bytes (the cursor must pass them untranslated). Blob and memo fields are not
 // touched: their contents go to `blob`, to be set once every field of the record has been
-// accepted. An autoincrement value given is kept (1 and above); assigning one for a blank value
-// is the caller's.
+// accepted; for a field of another type `blob` is room to work in, reused from value to value.
+// An autoincrement value given is kept (1 and above); assigning one for a blank value is the
+// caller's.
 std::optional<std::string> EncodeField(TTableText& text, TDsCustomField& field,
                                        const TInputValue& value, std::uint8_t* record,
                                        std::string& blob);
