@@ -428,8 +428,7 @@ void TDsCustomHandle::FindFilterEquality() {
   }
 }
 
-void TDsCustomHandle::SkipToFilterCandidate(bool forward) {
-  if (FilterPaused || !UseLocateIndex || filterField_.empty()) return;
+void TDsCustomHandle::JumpToFilterCandidate(bool forward) {
   // Building the index walks the table: the position is taken first.
   const std::int32_t from = Current;
   TDsLocateIndex::TSpan span;

@@ -181,8 +181,12 @@ class TDsCustomHandle {
   void FindFilterEquality();
   // A read about to examine record Current (moving forward or not) moves on to the first record
   // from there that the filter can accept, or to the table's last (first) record when none is
-  // left, so that it ends on the record a record-by-record walk would end on.
-  void SkipToFilterCandidate(bool forward);
+  // left, so that it ends on the record a record-by-record walk would end on. Inline: every
+  // read asks, and most filters are no such equality.
+  void SkipToFilterCandidate(bool forward) {
+    if (!filterField_.empty() && !FilterPaused && UseLocateIndex) JumpToFilterCandidate(forward);
+  }
+  void JumpToFilterCandidate(bool forward);
   virtual TEngineCode DoAppendRecord(const std::uint8_t* image, bool writeHeader);
   virtual TEngineCode DoAppendRecords(const std::uint8_t* images, std::int32_t count);
   virtual TEngineCode DoWriteCurrent(const std::uint8_t* image);

@@ -47,12 +47,13 @@ bool MatchSegment(std::string_view value, std::string_view segment, char anyChar
 
 template <typename Eq>
 bool Match(std::string_view value, std::string_view pattern, char anyChar, char anyRun, Eq eq) {
-  std::size_t run = pattern.find(anyRun);
-  if (run == std::string_view::npos)
-    return !value.empty() && value.size() == pattern.size() &&
-           MatchSegment(value, pattern, anyChar, eq);
+  // The part before the first anyRun is compared as it is read: most values differ at once.
+  std::size_t run = 0;
+  for (; run < pattern.size() && pattern[run] != anyRun; ++run)
+    if (run == value.size() || (pattern[run] != anyChar && !eq(value[run], pattern[run])))
+      return false;
+  if (run == pattern.size()) return !value.empty() && value.size() == pattern.size();
 
-  if (value.size() < run || !MatchSegment(value, pattern.substr(0, run), anyChar, eq)) return false;
   std::string_view rest = value.substr(run);
   std::size_t p = run;
   for (;;) {

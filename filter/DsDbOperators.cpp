@@ -180,6 +180,12 @@ TDsValue ApplyOperator(TDsTokenKind op, const TDsValue& left, const TDsValue& ri
                        std::uint8_t options, char* room) {
   const TDsTokenKind l = left.Kind;
   const TDsTokenKind r = right.Kind;
+  // Two texts, truths or integers (the usual operands) meet no conversion and no NULL rule.
+  if (l == r) {
+    if (l == tkInteger) return Integers(op, left.Integer, right.Integer);
+    if (l == tkString) return Strings(op, left, right, options, room);
+    if (l == tkBoolean) return Booleans(op, left.Boolean, right.Boolean);
+  }
 
   if (l == tkString && IsTextTarget(r)) {
     const TDsValue converted = ConvertText(left, r);
@@ -207,9 +213,6 @@ TDsValue ApplyOperator(TDsTokenKind op, const TDsValue& left, const TDsValue& ri
     return TDsValue::Bool(true);
   }
 
-  if (l == tkString && r == tkString) return Strings(op, left, right, options, room);
-  if (l == tkBoolean && r == tkBoolean) return Booleans(op, left.Boolean, right.Boolean);
-  if (l == tkInteger && r == tkInteger) return Integers(op, left.Integer, right.Integer);
   if (IsNumber(l) && IsNumber(r)) return Reals(op, tkFloat, Number(left), Number(right), true);
   if (l == tkDate && r == tkDate) return Reals(op, tkDate, left.Float, right.Float, false);
   if (IsDateLike(l) && IsDateLike(r)) return Reals(op, tkDateTime, left.Float, right.Float, false);
