@@ -39,6 +39,13 @@ void TJsonLinesWriter::String(std::string_view text) {
   out_.Advance(at);
 }
 
+void TJsonLinesWriter::PlainString(std::string_view text) {
+  Key();
+  out_.Put('"');
+  out_.Put(text);
+  out_.Put('"');
+}
+
 TEngineCode TJsonLinesWriter::String(TTextPieces& text) {
   Key();
   out_.Put('"');

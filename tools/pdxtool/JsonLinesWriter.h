@@ -16,6 +16,7 @@ class TJsonLinesWriter : public TTextWriter {
   void Null() override;
   void Literal(std::string_view text) override;
   void String(std::string_view text) override;
+  void PlainString(std::string_view text) override;
   TEngineCode String(TTextPieces& text) override;
   void EndRecord() override;
   void EndTable() override;

@@ -44,6 +44,9 @@ class TRecordWriter {
   virtual void Null() = 0;
   virtual void Literal(std::string_view text) = 0;
   virtual void String(std::string_view text) = 0;
+  // A string of digits, letters and "-:." only, as a date's or time's text is, which a writer
+  // may put without looking for what to escape.
+  virtual void PlainString(std::string_view text) { String(text); }
   // A failure of the source is answered unchanged; the record is then left unfinished.
   virtual TEngineCode String(TTextPieces& text) = 0;
   virtual void EndRecord() = 0;

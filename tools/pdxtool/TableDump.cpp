@@ -79,15 +79,15 @@ TEngineCode WriteValue(const TColumn& column, const std::uint8_t* record, TValue
       break;
     case ftDate:
       DateText(Decoded<std::int32_t>(value), t);
-      writer.String(t.View());
+      writer.PlainString(t.View());
       return ecOk;
     case ftTime:
       TimeText(Decoded<std::int32_t>(value), t);
-      writer.String(t.View());
+      writer.PlainString(t.View());
       return ecOk;
     case ftDateTime:
       if (TimestampText(Decoded<double>(value), t)) {
-        writer.String(t.View());
+        writer.PlainString(t.View());
       } else {
         writer.Null();
       }
