@@ -86,7 +86,7 @@ class TDsDbParser {
   // ignores what follows a complete expression and reads an unknown word as its end.)
   std::optional<TDsFilterProblem> Check();
 
-  // Evaluates against the cursor's current image, tokenising first when due.
+  // Evaluates against the cursor's current image, tokenising and compiling first when due.
   TDsToken EvaluateValue();
   TDsFilterResult Evaluate();
 
@@ -102,9 +102,8 @@ class TDsDbParser {
   // invalid.
   TDsToken FieldValue(TDsCustomField* field, bool blankIsNull);
   // The value of the field of that name without the blank test (FIELD); a text decoded or
-  // translated goes into `room`, RoomSize() bytes.
+  // translated goes into `room`, a call's room (which holds any text field of the table).
   TDsValue NamedFieldValue(std::string_view name, char* room);
-  std::size_t RoomSize() const { return roomSize_; }
   // The table's field of that name without regard to case, or null.
   TDsCustomField* FindField(std::string_view name);
 
@@ -171,7 +170,7 @@ class TDsDbParser {
   static bool IsCaseMapping(const TStep& step);
   void EmitInvalidate();
   void Emit(const TStep& step);
-  // A new room of RoomSize() bytes, kept with the steps.
+  // A new room of roomSize_ bytes, kept with the steps.
   char* NewRoom();
   TDsValue Run();
   TDsValue Take(const TOperand& operand, TDsValue*& top);
