@@ -299,18 +299,20 @@ TDsDbParser::TFieldRead TDsDbParser::ReadingOf(TDsCustomField* field) {
 TDsValue TDsDbParser::ReadField(const TFieldRead& read, bool blankIsNull, char* room) {
   const std::uint8_t* image = cursor_ != nullptr ? cursor_->CurrentImage : nullptr;
   if (read.Field == nullptr || image == nullptr) return TDsValue::Invalid();
-  if (read.InPlace) return ReadSlot(read, image + read.Offset, blankIsNull, room);
-  return ReadDecoded(read, image, blankIsNull, room);
+  if (!read.InPlace) return ReadDecoded(read, image, blankIsNull, room);
+  const std::uint8_t* slot = image + read.Offset;
+  if (IsText(read.Type)) return ReadTextSlot(read, slot, blankIsNull, room);
+  if (AllZero(slot, read.Size)) return blankIsNull ? TDsValue::Null() : BlankValue(read.Type);
+  return FromFlipped(read.Type, slot);
 }
 
-// Straight from the slot: a text is a view of the image unless the code page translates it.
-TDsValue TDsDbParser::ReadSlot(const TFieldRead& read, const std::uint8_t* slot,
-                               bool blankIsNull, char* room) {
+// Straight from the slot: a view of the image unless the code page translates the text.
+TDsValue TDsDbParser::ReadTextSlot(const TFieldRead& read, const std::uint8_t* slot,
+                                   bool blankIsNull, char* room) {
   const auto* text = reinterpret_cast<const char*>(slot);
-  const std::size_t n = IsText(read.Type) ? strnlen(text, read.Size) : 0;
+  const std::size_t n = strnlen(text, read.Size);
   if (n == 0 && AllZero(slot, read.Size))
     return blankIsNull ? TDsValue::Null() : BlankValue(read.Type);
-  if (!IsText(read.Type)) return FromFlipped(read.Type, slot);
   const std::uint8_t* table = cursor_->FromFileTextTable();
   if (table == nullptr) return TDsValue::String({text, n});
   for (std::size_t i = 0; i < n; ++i) room[i] = static_cast<char>(table[slot[i]]);

@@ -121,8 +121,8 @@ class TDsDbParser {
   static TFieldRead ReadingOf(TDsCustomField* field);
   TFieldRead Resolve(std::string_view name);
   TDsValue ReadField(const TFieldRead& read, bool blankIsNull, char* room);
-  TDsValue ReadSlot(const TFieldRead& read, const std::uint8_t* slot, bool blankIsNull,
-                    char* room);
+  TDsValue ReadTextSlot(const TFieldRead& read, const std::uint8_t* slot, bool blankIsNull,
+                        char* room);
   TDsValue ReadDecoded(const TFieldRead& read, const std::uint8_t* image, bool blankIsNull,
                        char* room);
 
