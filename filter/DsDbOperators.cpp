@@ -159,23 +159,6 @@ TDsValue Reals(TDsTokenKind op, TDsTokenKind kind, double a, double b, bool with
 
 }  // namespace
 
-bool IsPatternMatch(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
-                    std::uint8_t options) {
-  return op == tkEqual && left.Kind == tkString && right.Kind == tkString &&
-         (options & foNoPartialCompare) == 0;
-}
-
-bool PatternMatch(std::string_view text, std::string_view pattern, std::uint8_t options,
-                  const char* caseMap) {
-  const bool ignoreCase = (options & foCaseInsensitive) != 0;
-  if (caseMap != nullptr) {
-    return ignoreCase ? WildcardMatchText(text, pattern, '?', '*', caseMap)
-                      : WildcardMatch(text, pattern, '?', '*', caseMap);
-  }
-  return ignoreCase ? WildcardMatchText(text, pattern, '?', '*')
-                    : WildcardMatch(text, pattern, '?', '*');
-}
-
 TDsValue ApplyOperator(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
                        std::uint8_t options, char* room) {
   const TDsTokenKind l = left.Kind;

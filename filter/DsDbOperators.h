@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/DsWildcard.h"
 #include "filter/DsDbValue.h"
+#include "filter/DsFilterOptions.h"
 
 // `options` are the parser's (foCaseInsensitive, foNoPartialCompare); they steer how two
 // strings compare. "+" of two strings writes their sum into `room` (kMaxTokenString bytes), which
@@ -16,9 +18,21 @@ TDsValue ApplyOperator(TDsTokenKind op, const TDsValue& left, const TDsValue& ri
 
 // Whether `op` on these operands matches the right one as a pattern ("?" one character, "*" any
 // run) that the whole left text must match: "=" of two texts without foNoPartialCompare.
-bool IsPatternMatch(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
-                    std::uint8_t options);
+inline bool IsPatternMatch(TDsTokenKind op, const TDsValue& left, const TDsValue& right,
+                           std::uint8_t options) {
+  return op == tkEqual && left.Kind == tkString && right.Kind == tkString &&
+         (options & foNoPartialCompare) == 0;
+}
+
 // That match, case folded under foCaseInsensitive; with a `caseMap` (256 bytes) each character
 // of the text is mapped through it first, as if the mapped text were matched.
-bool PatternMatch(std::string_view text, std::string_view pattern, std::uint8_t options,
-                  const char* caseMap);
+inline bool PatternMatch(std::string_view text, std::string_view pattern, std::uint8_t options,
+                         const char* caseMap) {
+  const bool ignoreCase = (options & foCaseInsensitive) != 0;
+  if (caseMap != nullptr) {
+    return ignoreCase ? WildcardMatchText(text, pattern, '?', '*', caseMap)
+                      : WildcardMatch(text, pattern, '?', '*', caseMap);
+  }
+  return ignoreCase ? WildcardMatchText(text, pattern, '?', '*')
+                    : WildcardMatch(text, pattern, '?', '*');
+}
