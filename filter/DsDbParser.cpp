@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "engine/DsByteCoding.h"
 #include "engine/DsCustomHandle.h"
 #include "engine/DsCustomHeader.h"
-#include "filter/DsAsciiText.h"
-#include "engine/DsByteCoding.h"
 #include "engine/DsValues.h"
+#include "filter/DsAsciiText.h"
 #include "filter/DsDbFunctions.h"
 #include "filter/DsDbOperators.h"
 

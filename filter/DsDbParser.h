@@ -139,7 +139,7 @@ class TDsDbParser {
   // One step of the compiled expression; the steps run in order, each taking its operands from
   // the top of the stack (the last from the top) and leaving its result there.
   enum class TStepKind : std::uint8_t {
-    Load,        // Right
+    Load,        // the value Right names
     Operator,    // Operator applied to Left and Right; when MappedLeft, "=" applied to
                  // Function (UPPER or LOWER) of Left and to Right
     Call,        // Function applied to the Arity values on top; invalid when not Closed
