@@ -18,6 +18,7 @@ extern "C" {
 #include "dataset/DsDatabase.h"
 #include "dataset/DsPdxTable.h"
 #include "dataset/Field.h"
+#include "engine/DsConsts.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
 
@@ -163,6 +164,21 @@ void BM_FilterScan(benchmark::State& state, const char* filter) {
   CountRecords(state, Records(state));
 }
 
+// The first key search of a cursor, which builds its index over the whole table whatever it
+// finds: a search for a value of Range and one of Title, each on a cursor of its own.
+void BM_FirstLocate(benchmark::State& state, const char* fields) {
+  const std::string path = bench::GeneratedTable(Records(state));
+  const Variant key = std::string(fields) == "Range" ? Variant(std::int32_t{-1})
+                                                     : Variant(std::string("no such title"));
+  for (auto _ : state) {
+    TPdxHandle* cursor = OpenTable(state, path);
+    const TEngineCode code = PdxLocate(cursor, fields, key, 0);
+    if (code != ecOk && code != ecRecordNotFound) state.SkipWithError("the search failed");
+    PdxCloseTable(cursor);
+  }
+  CountRecords(state, Records(state));
+}
+
 void BM_DatasetScan(benchmark::State& state) {
   const std::string path = bench::GeneratedTable(Records(state));
   const std::filesystem::path file(path);
@@ -229,6 +245,8 @@ BENCHMARK(BM_DecodeScan)->SIZES;
 BENCHMARK(BM_PxlibDecodeScan)->SIZES;
 BENCHMARK_CAPTURE(BM_FilterScan, range, "range>0")->SIZES;
 BENCHMARK_CAPTURE(BM_FilterScan, upper, kUpperTitle)->SIZES;
+BENCHMARK_CAPTURE(BM_FirstLocate, range, "Range")->SIZES;
+BENCHMARK_CAPTURE(BM_FirstLocate, title, "Title")->SIZES;
 BENCHMARK(BM_DatasetScan)->SIZES;
 BENCHMARK(BM_DumpJsonl)->SIZES;
 BENCHMARK(BM_Import)->SIZES;

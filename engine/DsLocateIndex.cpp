@@ -10,6 +10,7 @@
 #include "engine/DsLocale.h"
 #include "engine/DsWildcard.h"
 #include "filter/DsDbParser.h"
+#include "filter/DsDbValue.h"
 
 namespace {
 
@@ -23,32 +24,34 @@ void Mix(std::uint32_t& h, const void* data, std::size_t n) {
 
 // Adds one value in the form the search's "=" compares it. Numbers of every kind compare as
 // doubles, and 0 equals -0. False when the value can equal nothing (not a number).
-bool MixValue(std::uint32_t& h, const TDsToken& t, TDsKeyText text) {
-  const TDsKeyClass c = KeyClassOf(t.Kind);
+bool MixValue(std::uint32_t& h, const TDsValue& v, TDsKeyText text) {
+  const TDsKeyClass c = KeyClassOf(v.Kind);
   Mix(h, &c, 1);
   switch (c) {
     case TDsKeyClass::Text: {
       char form[kMaxTokenString];
-      std::memcpy(form, t.Chars, t.Length);
-      if (text == TDsKeyText::Upper) TDsLocale::UpperCaseInPlace(form, t.Length);
+      const std::string_view chars = v.Text();
+      const auto length = static_cast<std::uint8_t>(chars.size());
+      std::memcpy(form, chars.data(), length);
+      if (text == TDsKeyText::Upper) TDsLocale::UpperCaseInPlace(form, length);
       if (text == TDsKeyText::Folded)
-        for (std::size_t i = 0; i < t.Length; ++i)
+        for (std::size_t i = 0; i < length; ++i)
           form[i] = static_cast<char>(FoldChar1251(static_cast<std::uint8_t>(form[i])));
-      Mix(h, &t.Length, 1);
-      Mix(h, form, t.Length);
+      Mix(h, &length, 1);
+      Mix(h, form, length);
       return true;
     }
     case TDsKeyClass::Number:
     case TDsKeyClass::Date:
     case TDsKeyClass::Time: {
-      double v = t.Kind == tkInteger ? t.Integer : t.Float;
-      if (std::isnan(v)) return false;
-      if (v == 0) v = 0;
-      Mix(h, &v, sizeof v);
+      double d = v.Kind == tkInteger ? v.Integer : v.Float;
+      if (std::isnan(d)) return false;
+      if (d == 0) d = 0;
+      Mix(h, &d, sizeof d);
       return true;
     }
     case TDsKeyClass::Truth: {
-      const std::uint8_t b = t.Boolean ? 1 : 0;
+      const std::uint8_t b = v.Boolean ? 1 : 0;
       Mix(h, &b, 1);
       return true;
     }
@@ -141,6 +144,15 @@ std::unique_ptr<TDsLocateIndex::TKeyList> TDsLocateIndex::Build(
   const auto bookmarkSize = static_cast<std::size_t>(cursor_.BookmarkSize());
   std::vector<std::uint8_t> bookmark(bookmarkSize);
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::max(cursor_.RecordSize(), 1)));
+  // Each field asked once how it is read; texts decoded or translated go into `room`.
+  std::vector<TDsDbParser::TFieldRead> reads;
+  std::size_t widest = 0;
+  for (TDsCustomField* field : fields) {
+    reads.push_back(TDsDbParser::ReadingOf(field));
+    widest = std::max<std::size_t>(widest, field->GetSize());
+  }
+  std::vector<char> room(widest + 1);
+  list->Entries.reserve(static_cast<std::size_t>(std::max(cursor_.RecordCount(), 0)));
 
   TFilterPause pause(cursor_.FilterPaused);
   cursor_.GoBeforeFirst();
@@ -155,8 +167,8 @@ std::unique_ptr<TDsLocateIndex::TKeyList> TDsLocateIndex::Build(
     }
     std::uint32_t h = kHashSeed;
     bool comparable = true;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const TDsToken value = parser.FieldValue(fields[i], false);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      const TDsValue value = parser.ReadField(reads[i], false, room.data());
       const TDsKeyClass c = KeyClassOf(value.Kind);
       if (list->Classes[i] == TDsKeyClass::None) list->Classes[i] = c;
       if (c != list->Classes[i]) return list;  // a field of changing class: not indexable
@@ -191,7 +203,7 @@ bool TDsLocateIndex::Candidates(TDsDbParser& parser, const std::vector<TDsCustom
     const TDsKeyClass c = KeyClassOf(keys[i].Kind);
     // A field no record fills yet matches any class of key: there is no record to find.
     if (list->Classes[i] != TDsKeyClass::None && c != list->Classes[i]) return false;
-    if (!MixValue(h, keys[i], text)) return true;  // a key that equals nothing
+    if (!MixValue(h, TDsValue::From(keys[i]), text)) return true;  // a key that equals nothing
   }
   const auto range = std::equal_range(list->Entries.begin(), list->Entries.end(), TEntry{h, 0},
                                       [](const TEntry& a, const TEntry& b) { return a.Hash < b.Hash; });

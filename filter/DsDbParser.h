@@ -101,13 +101,6 @@ class TDsDbParser {
   // otherwise the zero of its kind (false, 0, the empty text). Fields of other types are
   // invalid.
   TDsToken FieldValue(TDsCustomField* field, bool blankIsNull);
-  // The value of the field of that name without the blank test (FIELD); a text decoded or
-  // translated goes into `room`, a call's room (which holds any text field of the table).
-  TDsValue NamedFieldValue(std::string_view name, char* room);
-  // The table's field of that name without regard to case, or null.
-  TDsCustomField* FindField(std::string_view name);
-
- private:
   // How evaluation reads a field, asked of the field once rather than per record: from the
   // slot in place when the field says its slot holds the flipped encodings, otherwise through
   // its GetData (BCD, and fields of formats with encodings of their own).
@@ -119,8 +112,17 @@ class TDsDbParser {
     bool InPlace = false;
   };
   static TFieldRead ReadingOf(TDsCustomField* field);
-  TFieldRead Resolve(std::string_view name);
+  // The value as FieldValue gives it, as a value of 16 bytes: a text is a view of the image, or
+  // of `room` (which holds the field's size and one byte more) when decoded or translated.
   TDsValue ReadField(const TFieldRead& read, bool blankIsNull, char* room);
+  // The value of the field of that name without the blank test (FIELD); a text decoded or
+  // translated goes into `room`, a call's room (which holds any text field of the table).
+  TDsValue NamedFieldValue(std::string_view name, char* room);
+  // The table's field of that name without regard to case, or null.
+  TDsCustomField* FindField(std::string_view name);
+
+ private:
+  TFieldRead Resolve(std::string_view name);
   TDsValue ReadTextSlot(const TFieldRead& read, const std::uint8_t* slot, bool blankIsNull,
                         char* room);
   TDsValue ReadDecoded(const TFieldRead& read, const std::uint8_t* image, bool blankIsNull,
