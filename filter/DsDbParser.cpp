@@ -59,12 +59,6 @@ TDsToken TDsDbParser::EvaluateValue() {
   return Run().ToToken();
 }
 
-TDsFilterResult TDsDbParser::Evaluate() {
-  const TDsValue value = Run();
-  if (value.Kind == tkNone) return TDsFilterResult::Invalid;
-  return value.Kind == tkBoolean && value.Boolean ? TDsFilterResult::True : TDsFilterResult::Other;
-}
-
 TDsValue TDsDbParser::Run() {
   if (!tokenized_) Tokenize();
   if (!compiled_) Compile();

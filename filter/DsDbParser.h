@@ -88,7 +88,13 @@ class TDsDbParser {
 
   // Evaluates against the cursor's current image, tokenising and compiling first when due.
   TDsToken EvaluateValue();
-  TDsFilterResult Evaluate();
+  // Inline: the cursor asks once a record.
+  TDsFilterResult Evaluate() {
+    const TDsValue value = Run();
+    if (value.Kind == tkNone) return TDsFilterResult::Invalid;
+    return value.Kind == tkBoolean && value.Boolean ? TDsFilterResult::True
+                                                    : TDsFilterResult::Other;
+  }
 
   // Used while constructing only: tokens refer to the entries.
   void RegisterFunction(std::string name, std::uint16_t arity, TDsFunctionHandler handler,
