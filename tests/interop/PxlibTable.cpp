@@ -142,19 +142,19 @@ Cell TakeCell(pxdoc_t* px, char* data, const Column& column, bool& failed) {
       got = PX_get_data_long(px, data, width, &v);
       // pxlib's reading of the blank slot 00 00 00 00.
       if (v == INT_MIN) got = 0;
-      cell = Value(static_cast<std::int64_t>(v));
+      cell.emplace(static_cast<std::int64_t>(v));
       break;
     }
     case Kind::Short: {
       short v = 0;
       got = PX_get_data_short(px, data, width, &v);
-      cell = Value(static_cast<std::int64_t>(v));
+      cell.emplace(static_cast<std::int64_t>(v));
       break;
     }
     case Kind::Logical: {
       char v = 0;
       got = PX_get_data_byte(px, data, width, &v);
-      cell = Value(static_cast<std::int64_t>(v));
+      cell.emplace(static_cast<std::int64_t>(v));
       break;
     }
     case Kind::Currency:
@@ -162,25 +162,25 @@ Cell TakeCell(pxdoc_t* px, char* data, const Column& column, bool& failed) {
     case Kind::Timestamp: {
       double v = 0;
       got = PX_get_data_double(px, data, width, &v);
-      cell = Value(v);
+      cell.emplace(v);
       break;
     }
     case Kind::Alpha: {
       PxString v(px);
       got = PX_get_data_alpha(px, data, width, &v.text);
-      if (got > 0) cell = Value(std::string(v.text));
+      if (got > 0) cell.emplace(std::string(v.text));
       break;
     }
     case Kind::Bytes: {
       PxString v(px);
       got = PX_get_data_bytes(px, data, width, &v.text);
-      if (got > 0) cell = Value(std::string(v.text, static_cast<std::size_t>(width)));
+      if (got > 0) cell.emplace(std::string(v.text, static_cast<std::size_t>(width)));
       break;
     }
     case Kind::BCD: {
       PxString v(px);
       got = PX_get_data_bcd(px, reinterpret_cast<unsigned char*>(data), column.size, &v.text);
-      if (got > 0) cell = Value(CanonicalDecimal(v.text, column.size));
+      if (got > 0) cell.emplace(CanonicalDecimal(v.text, column.size));
       break;
     }
   }
