@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "paradox/DsPdxApi.h"
@@ -72,12 +72,20 @@ TRunResult Run(const std::vector<std::string>& argv, const std::string& input,
   TRunResult result;
   if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.PeakKiB = usage.ru_maxrss;
   }
   posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+TRunResult RunMeasured(const std::vector<std::string>& argv, const std::string& input) {
+  const std::string peakFile = DataDir() + "/peak.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  TRunResult result = Run(timed, input);
+  std::ifstream peak(peakFile);
+  if (!(peak >> result.PeakKiB)) result.Status = -1;
   return result;
 }
 

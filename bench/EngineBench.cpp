@@ -206,7 +206,8 @@ void BM_DumpJsonl(benchmark::State& state) {
   const std::string path = bench::GeneratedTable(Records(state));
   long peak = 0;
   for (auto _ : state) {
-    const bench::TRunResult r = bench::Run({PDXTOOL_PATH, "dump", "--format", "jsonl", path});
+    const bench::TRunResult r =
+        bench::RunMeasured({PDXTOOL_PATH, "dump", "--format", "jsonl", path});
     if (r.Status != 0) state.SkipWithError("pdxtool dump failed");
     peak = std::max(peak, r.PeakKiB);
   }
@@ -224,7 +225,7 @@ void BM_Import(benchmark::State& state) {
                 "Free:L", "Price:N", "Born:D", "At:T", "Stamp:@", "Small:S"});
     state.ResumeTiming();
     const bench::TRunResult r =
-        bench::Run({PDXTOOL_PATH, "import", "--format", "jsonl", target}, jsonl);
+        bench::RunMeasured({PDXTOOL_PATH, "import", "--format", "jsonl", target}, jsonl);
     if (r.Status != 0) state.SkipWithError("pdxtool import failed");
     peak = std::max(peak, r.PeakKiB);
   }

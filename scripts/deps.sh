@@ -13,7 +13,7 @@ run_packages=(
   libicu-dev qt6-base-dev libgif-dev libcli11-dev libsqlite3-dev
   fonts-dejavu-core fonts-liberation2
 )
-test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev sqlite3 libbenchmark-dev)
+test_packages=(libgtest-dev libgmock-dev nlohmann-json3-dev pxlib-dev sqlite3 libbenchmark-dev time)
 look_packages=(xvfb xauth imagemagick xdotool python3)
 fuzz_packages=(clang libclang-rt-14-dev python3)
 
