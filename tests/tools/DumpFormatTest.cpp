@@ -281,8 +281,15 @@ TEST(DumpFormat, ValueTextsAtTheirEdges) {
       {{"Bcd", 0x17, 2}, PdxBcd(true, 2, "12345"), "-123.45"},
       {{"Bcd", 0x17, 2}, PdxBcd(false, 2, "0"), "0"},
       {{"Bcd", 0x17, 2}, PdxBcd(true, 2, "0"), "0"},
-      {{"Bcd", 0x17, 6}, PdxBcd(false, 6, "1234567"), "1.2346"},
-      {{"Bcd", 0x17, 0}, PdxBcd(true, 0, "123456789012345"), "-123456789012345.02"},
+      // Every stored digit, where the engine's reading keeps four places and a double.
+      {{"Bcd", 0x17, 6}, PdxBcd(false, 6, "1234567"), "1.234567"},
+      {{"Bcd", 0x17, 0}, PdxBcd(true, 0, "123456789012345"), "-123456789012345"},
+      {{"Bcd", 0x17, 0},
+       PdxBcd(false, 0, "12345678901234567890123456789012"),
+       "12345678901234567890123456789012"},
+      {{"Bcd", 0x17, 32}, PdxBcd(true, 32, "1"), "-0.00000000000000000000000000000001"},
+      {{"Bcd", 0x17, 4}, PdxBcd(false, 4, "1500"), "0.15"},
+      {{"Bcd", 0x17, 2}, PdxBcd(false, 2, "100"), "1"},
   };
   for (const auto& c : cases) {
     FixtureTable table({c.field}, {c.slot});

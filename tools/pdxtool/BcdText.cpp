@@ -1,5 +1,6 @@
 #include "tools/pdxtool/BcdText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -69,5 +70,33 @@ bool DecimalToBcd(std::string_view text, int places, std::uint8_t* bcd) {
   for (std::size_t k = 0; k < significant.size(); ++k) {
     SetNibble(bcd + 2, start + static_cast<int>(k), significant[k] - '0');
   }
+  return true;
+}
+
+bool BcdToDecimal(const std::uint8_t* bcd, TValueText& text) {
+  const int precision = bcd[0];
+  const int places = bcd[1] & 0x3F;
+  if ((bcd[1] & 0x40) != 0 || precision == 0 || precision > kDigits || places > precision)
+    return false;
+  char digits[kDigits];
+  for (int i = 0; i < precision; ++i) {
+    const int d = i % 2 == 0 ? bcd[2 + i / 2] >> 4 : bcd[2 + i / 2] & 0x0F;
+    if (d > 9) return false;
+    digits[i] = static_cast<char>('0' + d);
+  }
+  const int point = precision - places;  // the digits before it are the whole part
+  int first = 0;
+  while (first < point && digits[first] == '0') ++first;
+  int last = precision;
+  while (last > point && digits[last - 1] == '0') --last;
+  char* out = text.Begin();
+  if ((bcd[1] & 0x80) != 0 && (first < point || last > point)) *out++ = '-';
+  if (first == point) *out++ = '0';
+  out = std::copy(digits + first, digits + point, out);
+  if (last > point) {
+    *out++ = '.';
+    out = std::copy(digits + point, digits + last, out);
+  }
+  text.End(out);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/Win1251.h"
 #include "paradox/DsPdxApi.h"
 #include "paradox/PdxHandle.h"
+#include "tools/pdxtool/BcdText.h"
 #include "tools/pdxtool/BlobFiles.h"
 #include "tools/pdxtool/BlobPieces.h"
 #include "tools/pdxtool/OpenTable.h"
@@ -72,7 +73,8 @@ TEngineCode WriteValue(const TColumn& column, const std::uint8_t* record, TValue
       }
       break;
     case ftBCD:
-      if (!NumberText(column.Field->GetAsFloat(record), t)) {
+      // Every digit as stored; a form that holds no number goes as the engine reads it.
+      if (!BcdToDecimal(value.data(), t) && !NumberText(column.Field->GetAsFloat(record), t)) {
         writer.Null();
         return ecOk;
       }
