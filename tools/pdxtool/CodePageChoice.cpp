@@ -1,22 +1,11 @@
 #include "tools/pdxtool/CodePageChoice.h"
 
-#include <cctype>
 
 #include "tools/pdxtool/CharacterSets.h"
 #include "tools/pdxtool/RawHeader.h"
 #include "tools/pdxtool/TextCodec.h"
 
 namespace {
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 bool IsParadoxMember(CP_TYPE cp) {
   const std::string_view member = CodePageName(cp);
@@ -32,7 +21,7 @@ TCodePage OfMember(CP_TYPE cp) {
 std::optional<TCodePage> CodePageNamed(std::string_view name) {
   for (int i = 0; i < kCodePageCount; ++i) {
     const auto cp = static_cast<CP_TYPE>(i);
-    if (SameWithoutCase(CodePageName(cp), name)) return OfMember(cp);
+    if (SameCharsetName(CodePageName(cp), name)) return OfMember(cp);
   }
   const std::string canonical = CanonicalCharset(name);
   if (canonical.empty()) return std::nullopt;

@@ -265,7 +265,9 @@ std::optional<TCharsetMap> BuiltMap(std::string_view charset, std::string& error
   return DecodeKamenicky(map);
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool SameCharsetName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -275,11 +277,9 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
-
 std::unique_ptr<TTextCodec> TTextCodec::Open(std::string_view charset, std::string& error) {
-  if (SameName(charset, kMikCharset) || SameName(charset, kKamenickyCharset)) {
-    const std::string_view name = SameName(charset, kMikCharset) ? kMikCharset : kKamenickyCharset;
+  if (SameCharsetName(charset, kMikCharset) || SameCharsetName(charset, kKamenickyCharset)) {
+    const std::string_view name = SameCharsetName(charset, kMikCharset) ? kMikCharset : kKamenickyCharset;
     auto map = BuiltMap(name, error);
     if (!map) return nullptr;
     return std::make_unique<TTableCodec>(std::string(name), *map);
@@ -296,8 +296,8 @@ std::unique_ptr<TTextCodec> TTextCodec::Open(std::string_view charset, std::stri
 }
 
 std::string CanonicalCharset(std::string_view name) {
-  if (SameName(name, kMikCharset)) return std::string(kMikCharset);
-  if (SameName(name, kKamenickyCharset)) return std::string(kKamenickyCharset);
+  if (SameCharsetName(name, kMikCharset)) return std::string(kMikCharset);
+  if (SameCharsetName(name, kKamenickyCharset)) return std::string(kKamenickyCharset);
   UErrorCode status = U_ZERO_ERROR;
   if (name.empty()) return {};
   UConverter* converter = ucnv_open(std::string(name).c_str(), &status);

@@ -44,3 +44,5 @@ class TTextCodec {
 // The canonical name of an ICU converter, comparable between aliases; empty for a name ICU
 // does not know.
 std::string CanonicalCharset(std::string_view name);
+// Whether two character-set or code-page names are the same without regard to ASCII case.
+bool SameCharsetName(std::string_view a, std::string_view b);
