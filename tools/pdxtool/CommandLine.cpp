@@ -128,6 +128,11 @@ void AddDump(CLI::App& command, TCommandLine& line) {
   command.add_option("-n,--limit", line.Limit, "at most N records")
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
+  command
+      .add_option("--jobs", line.Jobs,
+                  "write records to text on N threads (default: one per processor, at most 8)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 64));
   command.add_option("-d,--delimiter", line.Delimiter, "csv: the field delimiter (default ,)")
       ->type_name("C")
       ->check(CLI::Validator(CheckDelimiter, "", "delimiter"));

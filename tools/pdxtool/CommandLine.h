@@ -55,6 +55,7 @@ struct TCommandLine {
   bool Bom = false;
   std::string NullText;
   std::string BlobDir;
+  int Jobs = 0;  // dump: threads writing records to text; 0 for one per processor
   // import: print each appended record's autoincrement value.
   bool PrintIds = false;
   // update: FIELD=VALUE assignments as given (UTF-8).

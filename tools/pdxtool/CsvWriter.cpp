@@ -14,7 +14,7 @@ bool TCsvWriter::NeedsQuotes(std::string_view text) const {
 }
 
 void TCsvWriter::BeginTable(const std::vector<std::string>& names) {
-  if (options_.Bom) out_.Put("\xEF\xBB\xBF");
+  if (options_.Bom) out_->Put("\xEF\xBB\xBF");
   if (!options_.Header) return;
   BeginRecord();
   for (const auto& name : names) String(name);
@@ -26,18 +26,18 @@ void TCsvWriter::BeginRecord() {
 }
 
 void TCsvWriter::Separator() {
-  if (!first_) out_.Put(options_.Delimiter);
+  if (!first_) out_->Put(options_.Delimiter);
   first_ = false;
 }
 
 void TCsvWriter::Cell(std::string_view text) {
   if (!NeedsQuotes(text)) {
-    out_.Put(text);
+    out_->Put(text);
     return;
   }
-  out_.Put('"');
-  PutDoublingQuotes(out_, text, '"');
-  out_.Put('"');
+  out_->Put('"');
+  PutDoublingQuotes(*out_, text, '"');
+  out_->Put('"');
 }
 
 void TCsvWriter::Null() {
@@ -92,13 +92,13 @@ TEngineCode TCsvWriter::String(TTextPieces& text) {
         out.Put(piece);
       }
     }
-  } writer(out_, quote);
-  if (quote) out_.Put('"');
+  } writer(*out_, quote);
+  if (quote) out_->Put('"');
   if (TEngineCode rc = text.Deliver(writer)) return rc;
-  if (quote) out_.Put('"');
+  if (quote) out_->Put('"');
   return 0;
 }
 
 void TCsvWriter::EndRecord() {
-  out_.Put("\r\n");
+  out_->Put("\r\n");
 }

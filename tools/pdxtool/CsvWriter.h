@@ -26,6 +26,7 @@ class TCsvWriter : public TTextWriter {
   void String(std::string_view text) override;
   TEngineCode String(TTextPieces& text) override;
   void EndRecord() override;
+  std::unique_ptr<TTextWriter> CopyFor(TOutput& out) const override { return Copied(*this, out); }
 
  private:
   void Separator();

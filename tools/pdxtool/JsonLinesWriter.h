@@ -19,6 +19,9 @@ class TJsonLinesWriter : public TTextWriter {
   void PlainString(std::string_view text) override;
   TEngineCode String(TTextPieces& text) override;
   void EndRecord() override;
+  std::unique_ptr<TTextWriter> CopyFor(TOutput& out) const override {
+    return array_ ? nullptr : Copied(*this, out);  // the array's commas go between records
+  }
   void EndTable() override;
 
  private:

@@ -12,14 +12,24 @@ void TOutput::WriteOut(std::size_t n) {
 }
 
 bool TOutput::Flush() {
+  if (!file_) return true;
   WriteOut(Used());
   if (!failed_ && std::fflush(file_) != 0) failed_ = true;
   return !failed_;
 }
 
+void TOutput::PutRecords(std::string_view text) {
+  if (!file_ || text.size() < kFlushSize / 4) {
+    Put(text);
+    return;
+  }
+  WriteOut(Used());
+  if (!failed_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+}
+
 void TOutput::MakeRoom(std::size_t n) {
   const std::size_t held = inRecord_ ? Used() - recordStart_ : 0;
-  WriteOut(held >= kRecordHold ? Used() : Used() - held);
+  if (file_) WriteOut(held >= kRecordHold ? Used() : Used() - held);
   const std::size_t used = Used();
   const std::size_t capacity = static_cast<std::size_t>(end_ - start_);
   if (n <= capacity - used) return;

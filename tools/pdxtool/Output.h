@@ -19,6 +19,8 @@ class TOutput {
         start_(buffer_.get()),
         at_(start_),
         end_(start_ + 2 * kFlushSize) {}
+  // Text held in memory until taken, never written out: one thread's share of a dump.
+  TOutput() : TOutput(nullptr) {}
   ~TOutput() { Flush(); }
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
@@ -31,6 +33,8 @@ class TOutput {
     *Reserve(1) = c;
     ++at_;
   }
+  // Puts a text that holds whole records, written out as it is when long rather than copied.
+  void PutRecords(std::string_view text);
   // Where the next `n` characters may be written in place; Advance then takes those written.
   char* Reserve(std::size_t n) {
     if (n > static_cast<std::size_t>(end_ - at_)) MakeRoom(n);
@@ -39,6 +43,9 @@ class TOutput {
   void Advance(char* to) { at_ = to; }
   // Writes out what is buffered; false once any write has failed.
   bool Flush();
+  // What an output in memory holds, and forgetting it.
+  std::string_view Held() const { return {start_, Used()}; }
+  void Clear() { at_ = start_; }
 
   // The text put between BeginRecord and EndRecord is one record's; DropRecord forgets what of
   // it is still held (nothing when no record is open).

@@ -4,6 +4,7 @@
 // binary form) hands over in pieces.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,9 +61,20 @@ class TRecordWriter {
 // A writer of a text format, putting its text to `out`.
 class TTextWriter : public TRecordWriter {
  public:
-  explicit TTextWriter(TOutput& out) : out_(out) {}
-  TOutput* Output() override { return &out_; }
+  explicit TTextWriter(TOutput& out) : out_(&out) {}
+  TOutput* Output() override { return out_; }
+  // A writer of the same format and settings, past BeginTable, that puts records to `out`, so
+  // that records can be written on several threads and their texts joined in order; none when
+  // a record's text depends on the records before it.
+  virtual std::unique_ptr<TTextWriter> CopyFor(TOutput& out) const = 0;
 
  protected:
-  TOutput& out_;
+  template <typename Writer>
+  static std::unique_ptr<TTextWriter> Copied(const Writer& writer, TOutput& out) {
+    auto copy = std::make_unique<Writer>(writer);
+    copy->out_ = &out;
+    return copy;
+  }
+
+  TOutput* out_;
 };

@@ -20,46 +20,46 @@ void TSqlWriter::BeginTable(const std::vector<std::string>& names) {
 
 void TSqlWriter::BeginRecord() {
   next_ = 0;
-  out_.Put(prefix_);
+  out_->Put(prefix_);
 }
 
 TSqlKind TSqlWriter::Next() {
-  if (next_ > 0) out_.Put(", ");
+  if (next_ > 0) out_->Put(", ");
   return kinds_.at(next_++);
 }
 
 void TSqlWriter::PutHexOpen() {
-  out_.Put(dialect_ == TSqlDialect::Sqlite ? "X'" : "'\\x");
+  out_->Put(dialect_ == TSqlDialect::Sqlite ? "X'" : "'\\x");
 }
 
 void TSqlWriter::PutHexClose() {
-  out_.Put(dialect_ == TSqlDialect::Sqlite ? "'" : "'::bytea");
+  out_->Put(dialect_ == TSqlDialect::Sqlite ? "'" : "'::bytea");
 }
 
 void TSqlWriter::Null() {
   Next();
-  out_.Put("NULL");
+  out_->Put("NULL");
 }
 
 void TSqlWriter::Literal(std::string_view text) {
   if (Next() != TSqlKind::Boolean) {
-    out_.Put(text);
+    out_->Put(text);
   } else if (dialect_ == TSqlDialect::Sqlite) {
-    out_.Put(text == "true" ? "1" : "0");
+    out_->Put(text == "true" ? "1" : "0");
   } else {
-    out_.Put(text == "true" ? "TRUE" : "FALSE");
+    out_->Put(text == "true" ? "TRUE" : "FALSE");
   }
 }
 
 void TSqlWriter::String(std::string_view text) {
   if (Next() == TSqlKind::Bytes) {  // dump's hex text of the slot
     PutHexOpen();
-    out_.Put(text);
+    out_->Put(text);
     PutHexClose();
   } else {
-    out_.Put('\'');
-    PutDoublingQuotes(out_, text, '\'');
-    out_.Put('\'');
+    out_->Put('\'');
+    PutDoublingQuotes(*out_, text, '\'');
+    out_->Put('\'');
   }
 }
 
@@ -69,21 +69,21 @@ TEngineCode TSqlWriter::String(TTextPieces& text) {
     TOutput& out;
     explicit Quoter(TOutput& o) : out(o) {}
     void Put(std::string_view piece) override { PutDoublingQuotes(out, piece, '\''); }
-  } quoter(out_);
+  } quoter(*out_);
   if (binary) {
     PutHexOpen();
   } else {
-    out_.Put('\'');
+    out_->Put('\'');
   }
   if (TEngineCode rc = text.Deliver(quoter)) return rc;
   if (binary) {
     PutHexClose();
   } else {
-    out_.Put('\'');
+    out_->Put('\'');
   }
   return 0;
 }
 
 void TSqlWriter::EndRecord() {
-  out_.Put(");\n");
+  out_->Put(");\n");
 }

@@ -19,6 +19,7 @@ class TSqlWriter : public TTextWriter {
   void String(std::string_view text) override;
   TEngineCode String(TTextPieces& text) override;
   void EndRecord() override;
+  std::unique_ptr<TTextWriter> CopyFor(TOutput& out) const override { return Copied(*this, out); }
   TBinaryForm BinaryForm() const override { return TBinaryForm::Hex; }
 
  private:

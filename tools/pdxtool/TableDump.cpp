@@ -1,5 +1,7 @@
 #include "tools/pdxtool/TableDump.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "tools/pdxtool/BlobFiles.h"
 #include "tools/pdxtool/BlobPieces.h"
 #include "tools/pdxtool/OpenTable.h"
+#include "tools/pdxtool/OrderedWork.h"
 #include "tools/pdxtool/RawHeader.h"
 #include "tools/pdxtool/ValueText.h"
 
@@ -22,8 +25,12 @@ namespace {
 // A field to write, with what every record's value needs known once.
 struct TColumn {
   TDsCustomField* Field;
-  int Number;       // from 1, as the engine's functions count
-  TFieldType Type;  // the base type
+  int Number;          // from 1, as the engine's functions count
+  TFieldType Type;     // the base type
+  std::uint16_t Size;  // of the slot
+  // A text read from the slot as stored, without the cursor (HasFlippedSlot): the cursor's
+  // code page is not consulted, so that records can be written on other threads.
+  bool SlotText;
 };
 
 // What the values' texts are made in, kept from one value to the next.
@@ -31,6 +38,16 @@ struct TValueScratch {
   std::vector<std::uint8_t> Value;  // the decoded form
   TValueText Text;
   std::string Utf8;
+  std::string BlobPath;
+};
+
+// What writing records needs on one thread.
+struct TRecordPlace {
+  TRecordWriter& Writer;
+  TTableText& Text;
+  TValueScratch& Scratch;
+  TBlobPieces* Blob = nullptr;      // none when no column holds a blob
+  TBlobFiles* BlobFiles = nullptr;  // when set, blobs go to files
 };
 
 template <typename T>
@@ -40,17 +57,22 @@ T Decoded(const std::vector<std::uint8_t>& value) {
   return v;
 }
 
+void WriteText(std::string_view bytes, TRecordPlace& place) {
+  place.Scratch.Utf8.clear();
+  place.Text.Read(bytes, place.Scratch.Utf8);
+  place.Writer.String(place.Scratch.Utf8);
+}
+
 // Writes the value of `column` whose decoded form is in `scratch.Value`.
-TEngineCode WriteValue(const TColumn& column, const std::uint8_t* record, TValueScratch& scratch,
-                       TBlobPieces& blob, TTableText& text, TRecordWriter& writer) {
+TEngineCode WriteValue(const TColumn& column, const std::uint8_t* record, TRecordPlace& place) {
+  TValueScratch& scratch = place.Scratch;
+  TRecordWriter& writer = place.Writer;
   const std::vector<std::uint8_t>& value = scratch.Value;
   TValueText& t = scratch.Text;
   switch (column.Type) {
     case ftString:
     case ftWideString:
-      scratch.Utf8.clear();
-      text.Read(reinterpret_cast<const char*>(value.data()), scratch.Utf8);
-      writer.String(scratch.Utf8);
+      WriteText(reinterpret_cast<const char*>(value.data()), place);
       return ecOk;
     case ftSmallint:
       IntegerText(Decoded<std::int16_t>(value), t);
@@ -96,13 +118,13 @@ TEngineCode WriteValue(const TColumn& column, const std::uint8_t* record, TValue
       return ecOk;
     case ftMemo:
     case ftFmtMemo:
-      blob.SelectText(record, column.Number);
-      return writer.String(blob);
+      place.Blob->SelectText(record, column.Number);
+      return writer.String(*place.Blob);
     case ftBlob:
     case ftGraphic:
     case ftParadoxOle:
-      blob.SelectBinary(record, column.Number, writer.BinaryForm());
-      return writer.String(blob);
+      place.Blob->SelectBinary(record, column.Number, writer.BinaryForm());
+      return writer.String(*place.Blob);
     default:  // bytes and types this engine does not know: the raw slot
       writer.String(HexText(value.data(), column.Field->GetSize()));
       return ecOk;
@@ -138,6 +160,164 @@ std::optional<std::string> Failure(TEngineCode rc) {
   return EngineMessage(rc);
 }
 
+// Writes one record's values; answers none, or the message that ends the dump, with the
+// record's text left unfinished.
+std::optional<std::string> WriteRecord(const std::vector<TColumn>& plan, const std::uint8_t* record,
+                                       std::int32_t recordNumber, TRecordPlace& place) {
+  place.Writer.BeginRecord();
+  for (const TColumn& column : plan) {
+    if (column.SlotText) {
+      const char* slot = reinterpret_cast<const char*>(record) + column.Field->FieldOffset;
+      if (std::all_of(slot, slot + column.Size, [](char c) { return c == 0; })) {
+        place.Writer.Null();
+      } else {
+        WriteText({slot, strnlen(slot, column.Size)}, place);
+      }
+      continue;
+    }
+    bool isBlank = false;
+    column.Field->GetData(record, place.Scratch.Value.data(), isBlank);
+    TEngineCode rc = ecOk;
+    if (isBlank) {
+      place.Writer.Null();
+    } else if (place.BlobFiles && IsBlobFieldType(column.Type)) {
+      std::string& path = place.Scratch.BlobPath;
+      rc = place.BlobFiles->Write(*column.Field, column.Number, record, recordNumber, path);
+      if (!rc) place.Writer.String(path);
+    } else {
+      rc = WriteValue(column, record, place);
+    }
+    if (rc) return Failure(rc);
+  }
+  if (auto refusal = place.Text.ReadRefusal()) return refusal;
+  place.Writer.EndRecord();
+  return std::nullopt;
+}
+
+// The records one after another on this thread.
+std::optional<std::string> WriteInTurn(TPdxHandle* cursor, const std::vector<TColumn>& plan,
+                                       const TDumpOptions& options, TRecordPlace& place) {
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(cursor->GetRecordSize()));
+  TBlobPieces blob(cursor, place.Text);
+  std::optional<TBlobFiles> blobFiles;
+  if (!options.BlobDir.empty()) {
+    blobFiles.emplace(cursor, place.Text, options.BlobDir, options.TableName);
+  }
+  place.Blob = &blob;
+  place.BlobFiles = blobFiles ? &*blobFiles : nullptr;
+  TOutput* output = place.Writer.Output();
+  TRecInfo info;
+  TEngineCode rc = ecOk;
+  for (std::int64_t n = 0; options.Limit < 0 || n < options.Limit; ++n) {
+    if ((rc = PdxGetNextRecord(cursor, record.data(), &info))) break;
+    // The filter has seen the record through the engine's translation; its values are
+    // converted here from the table's own bytes.
+    TUntranslatedText untranslated(cursor);
+    if (output) output->BeginRecord();
+    if (auto failure = WriteRecord(plan, record.data(), info.RecordNumber, place)) return failure;
+    if (output) output->EndRecord();
+  }
+  if (rc != ecOk && rc != ecEndOfFile) return Failure(rc);  // ecOk: the limit was reached
+  place.Writer.EndTable();
+  return std::nullopt;
+}
+
+// Record images are read here in table order, a batch of them at a time, and written to
+// text on `threads` other threads; the texts go out in the order read.
+constexpr std::size_t kBatchBytes = std::size_t{64} << 10;
+
+struct TBatch {
+  std::vector<std::uint8_t> Images;
+  std::size_t Count = 0;
+  TOutput Text;                         // held in memory
+  std::unique_ptr<TTextWriter> Writer;  // onto Text
+  TTextLoss Loss;                       // what the batch's texts could not carry over
+  std::optional<std::string> Failure;   // what stopped the batch; Text has the records before
+};
+
+std::optional<std::string> WriteInBatches(TPdxHandle* cursor, const std::vector<TColumn>& plan,
+                                          std::size_t valueBytes, std::int64_t limit,
+                                          std::vector<std::unique_ptr<TTableText>> texts,
+                                          TTableText& text, TTextWriter& writer) {
+  const std::size_t threads = texts.size();
+  const auto recordSize = static_cast<std::size_t>(cursor->GetRecordSize());
+  const std::size_t perBatch = std::max<std::size_t>(1, kBatchBytes / recordSize);
+  std::vector<TValueScratch> scratch(threads);
+  for (TValueScratch& s : scratch) s.Value.resize(valueBytes);
+  TOrderedWork<TBatch> work(threads, 2 * threads, [&](std::size_t worker, TBatch& batch) {
+    TRecordPlace place{*batch.Writer, *texts[worker], scratch[worker]};
+    batch.Text.Clear();
+    batch.Failure.reset();
+    for (std::size_t i = 0; i < batch.Count; ++i) {
+      batch.Text.BeginRecord();
+      if ((batch.Failure = WriteRecord(plan, &batch.Images[i * recordSize], 0, place))) {
+        batch.Text.DropRecord();
+        break;
+      }
+      batch.Text.EndRecord();
+    }
+    batch.Loss = place.Text.TakeReadLoss();
+  });
+
+  TOutput& out = *writer.Output();
+  TRecInfo info;
+  TEngineCode rc = ecOk;
+  std::int64_t n = 0;
+  bool read = false;  // every record is read, or a read failed
+  for (;;) {
+    for (TBatch* batch; !read && (batch = work.Free());) {
+      if (!batch->Writer) {
+        batch->Writer = writer.CopyFor(batch->Text);
+        batch->Images.resize(perBatch * recordSize);
+      }
+      for (batch->Count = 0; batch->Count < perBatch && (limit < 0 || n < limit); ++n) {
+        if ((rc = PdxGetNextRecord(cursor, &batch->Images[batch->Count * recordSize], &info))) {
+          break;
+        }
+        ++batch->Count;
+      }
+      read = rc != ecOk || (limit >= 0 && n >= limit);
+      if (batch->Count > 0) work.Give();
+    }
+    TBatch* done = work.Oldest();
+    if (!done) break;
+    out.PutRecords(done->Text.Held());
+    text.CountRead(done->Loss);
+    if (done->Failure) return done->Failure;
+    work.TakeBack();
+  }
+  if (rc != ecOk && rc != ecEndOfFile) return Failure(rc);
+  writer.EndTable();
+  return std::nullopt;
+}
+
+// The processors this process may run on, at most 8: more gain little while one thread reads.
+std::size_t AvailableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return static_cast<std::size_t>(std::clamp(count, 1, 8));
+}
+
+// How many threads write the records: one where a record needs the cursor (a blob, a text
+// the cursor decodes) or the format joins records (a JSON array), or the table fits in one
+// batch.
+std::size_t WritingThreads(TPdxHandle* cursor, const std::vector<TColumn>& plan,
+                           const TDumpOptions& options, TRecordWriter& writer) {
+  const auto* textWriter = dynamic_cast<const TTextWriter*>(&writer);
+  if (options.Jobs == 1 || !options.BlobDir.empty() || !textWriter) return 1;
+  for (const TColumn& column : plan) {
+    const bool text = column.Type == ftString || column.Type == ftWideString;
+    if (IsBlobFieldType(column.Type) || (text && !column.SlotText)) return 1;
+  }
+  TOutput probe;
+  if (!textWriter->CopyFor(probe)) return 1;
+  const std::size_t batches =
+      static_cast<std::size_t>(cursor->RecordCount()) * cursor->GetRecordSize() / kBatchBytes + 1;
+  return std::min(options.Jobs > 0 ? static_cast<std::size_t>(options.Jobs) : AvailableCpus(),
+                  batches);
+}
+
 // Answers none, or the engine's message, or (strict) the byte of text that has no character.
 std::optional<std::string> WriteRecords(TPdxHandle* cursor, const std::vector<std::size_t>& columns,
                                         const TDumpOptions& options, TTableText& text,
@@ -149,54 +329,31 @@ std::optional<std::string> WriteRecords(TPdxHandle* cursor, const std::vector<st
   if (header.Fields.size() != fields.size()) return Failure(ecInvalidDatabaseFile);
   std::vector<std::string> names;
   std::vector<TColumn> plan;
-  TValueScratch scratch;
   std::size_t valueBytes = 32;  // the fixed decoded forms need at most 18
   for (std::size_t i : columns) {
     names.push_back(text.Read(header.Fields[i].Name));
     TDsCustomField* field = fields[i].get();
-    plan.push_back({field, static_cast<int>(i) + 1, BaseFieldType(field->GetFieldType())});
+    const TFieldType type = BaseFieldType(field->GetFieldType());
+    const bool slotText = type == ftString && field->HasFlippedSlot();
+    plan.push_back({field, static_cast<int>(i) + 1, type, field->GetSize(), slotText});
     valueBytes = std::max<std::size_t>(valueBytes, fields[i]->GetSize() + 1u);
   }
-  scratch.Value.resize(valueBytes);
   if (auto refusal = text.ReadRefusal()) return refusal;
   writer.BeginTable(names);
 
-  std::vector<std::uint8_t> record(static_cast<std::size_t>(cursor->GetRecordSize()));
-  TBlobPieces blob(cursor, text);
-  std::optional<TBlobFiles> blobFiles;
-  if (!options.BlobDir.empty()) blobFiles.emplace(cursor, text, options.BlobDir, options.TableName);
-  std::string blobPath;
-  TOutput* output = writer.Output();
-  TRecInfo info;
-  TEngineCode rc = ecOk;
-  for (std::int64_t n = 0; options.Limit < 0 || n < options.Limit; ++n) {
-    if ((rc = PdxGetNextRecord(cursor, record.data(), &info))) break;
-    // The filter has seen the record through the engine's translation; its values are
-    // converted here from the table's own bytes.
-    TUntranslatedText untranslated(cursor);
-    if (output) output->BeginRecord();
-    writer.BeginRecord();
-    for (const TColumn& column : plan) {
-      bool isBlank = false;
-      column.Field->GetData(record.data(), scratch.Value.data(), isBlank);
-      if (isBlank) {
-        writer.Null();
-      } else if (blobFiles && IsBlobFieldType(column.Type)) {
-        rc = blobFiles->Write(*column.Field, column.Number, record.data(), info.RecordNumber,
-                              blobPath);
-        if (rc) return Failure(rc);
-        writer.String(blobPath);
-      } else if ((rc = WriteValue(column, record.data(), scratch, blob, text, writer))) {
-        return Failure(rc);
-      }
-    }
-    if (auto refusal = text.ReadRefusal()) return refusal;
-    writer.EndRecord();
-    if (output) output->EndRecord();
+  std::vector<std::unique_ptr<TTableText>> texts;
+  for (std::size_t t = WritingThreads(cursor, plan, options, writer); t > 1 && texts.size() < t;) {
+    texts.push_back(text.Another());
+    if (!texts.back()) texts.clear();
   }
-  if (rc != ecOk && rc != ecEndOfFile) return Failure(rc);  // ecOk: the limit was reached
-  writer.EndTable();
-  return std::nullopt;
+  if (!texts.empty()) {
+    return WriteInBatches(cursor, plan, valueBytes, options.Limit, std::move(texts), text,
+                          dynamic_cast<TTextWriter&>(writer));
+  }
+  TValueScratch scratch;
+  scratch.Value.resize(valueBytes);
+  TRecordPlace place{writer, text, scratch};
+  return WriteInTurn(cursor, plan, options, place);
 }
 
 }  // namespace

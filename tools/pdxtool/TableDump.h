@@ -21,6 +21,9 @@ struct TDumpOptions {
   std::int64_t Limit = -1;          // at most this many records; -1 for all
   std::string BlobDir;              // when set, blobs go to files there (see BlobFiles.h)
   std::string TableName;            // names the blob files
+  // Threads that write records to text, which goes out in record order all the same; 0 for
+  // one per processor (at most 8). Blobs, and the JSON array, are written on one.
+  int Jobs = 0;
 };
 
 // Answers none, or the message that stopped the walk: an engine message, a field named in the

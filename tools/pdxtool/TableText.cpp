@@ -40,6 +40,17 @@ bool TTableText::WriteExactly(std::string_view utf8, std::string& bytes) {
   return loss.Count == 0;
 }
 
+std::unique_ptr<TTableText> TTableText::Another() const {
+  std::string error;
+  auto codec = TTextCodec::Open(Charset(), error);  // opened once already under this name
+  return codec ? std::make_unique<TTableText>(std::move(codec), strict_) : nullptr;
+}
+
+void TTableText::CountRead(const TTextLoss& loss) {
+  if (read_.Count == 0) read_.First = loss.First;
+  read_.Count += loss.Count;
+}
+
 std::optional<std::string> TTableText::ReadRefusal() const {
   if (!strict_ || read_.Count == 0) return std::nullopt;
   return "the text holds " + read_.First + ", which stands for no character in " + Charset();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "paradox/DsCP.h"
 #include "tools/pdxtool/TextCodec.h"
@@ -40,6 +41,13 @@ class TTableText {
   // The same without counting anything: false when a character has no place (a name looked up,
   // a filter text).
   bool WriteExactly(std::string_view utf8, std::string& bytes);
+
+  // A converter of the same set and strictness with counts of its own, for another thread.
+  std::unique_ptr<TTableText> Another() const;
+  // What this converter's reads counted since the last call, which it then forgets.
+  TTextLoss TakeReadLoss() { return std::exchange(read_, {}); }
+  // Counts what another converter read (see Another) as if read here, after what was.
+  void CountRead(const TTextLoss& loss);
 
   // Strict and some byte read had no character: the message to fail with.
   std::optional<std::string> ReadRefusal() const;

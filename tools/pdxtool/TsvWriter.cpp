@@ -32,27 +32,27 @@ void TTsvWriter::BeginRecord() {
 }
 
 void TTsvWriter::Separator() {
-  if (!first_) out_.Put('\t');
+  if (!first_) out_->Put('\t');
   first_ = false;
 }
 
 void TTsvWriter::PutEscaped(std::string_view text) {
   for (std::size_t start = 0;;) {
     const std::size_t at = NextEscaped(text, start);
-    out_.Put(text.substr(start, at == std::string_view::npos ? at : at - start));
+    out_->Put(text.substr(start, at == std::string_view::npos ? at : at - start));
     if (at == std::string_view::npos) return;
     switch (text[at]) {
       case '\\':
-        out_.Put("\\\\");
+        out_->Put("\\\\");
         break;
       case '\t':
-        out_.Put("\\t");
+        out_->Put("\\t");
         break;
       case '\r':
-        out_.Put("\\r");
+        out_->Put("\\r");
         break;
       default:
-        out_.Put("\\n");
+        out_->Put("\\n");
         break;
     }
     start = at + 1;
@@ -66,7 +66,7 @@ void TTsvWriter::Null() {
 
 void TTsvWriter::Literal(std::string_view text) {
   Separator();
-  out_.Put(text);
+  out_->Put(text);
 }
 
 void TTsvWriter::String(std::string_view text) {
@@ -85,5 +85,5 @@ TEngineCode TTsvWriter::String(TTextPieces& text) {
 }
 
 void TTsvWriter::EndRecord() {
-  out_.Put('\n');
+  out_->Put('\n');
 }

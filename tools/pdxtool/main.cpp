@@ -131,6 +131,7 @@ TOutcome Dump(const TCommandLine& line, CP_TYPE codePage, const TRecordFilter& f
   TDumpOptions options;
   options.Fields = FieldNames(line.FieldList);
   options.Limit = line.Limit;
+  options.Jobs = line.Jobs;
   options.BlobDir = line.BlobDir;
   options.TableName = SqlTableName(line.File);
   std::unique_ptr<TRecordWriter> writer;
