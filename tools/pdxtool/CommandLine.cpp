@@ -101,6 +101,14 @@ void AddFilter(CLI::App& command, TCommandLine& line, bool required) {
       ->needs(filter);
 }
 
+void AddJobs(CLI::App& command, TCommandLine& line, const std::string& what) {
+  command
+      .add_option("--jobs", line.Jobs,
+                  what + " on N threads (default: one per processor, at most 8)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 64));
+}
+
 // The commands, each with its own options.
 
 void AddInfo(CLI::App& command, TCommandLine& line) {
@@ -128,11 +136,7 @@ void AddDump(CLI::App& command, TCommandLine& line) {
   command.add_option("-n,--limit", line.Limit, "at most N records")
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
-  command
-      .add_option("--jobs", line.Jobs,
-                  "write records to text on N threads (default: one per processor, at most 8)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 64));
+  AddJobs(command, line, "write records to text");
   command.add_option("-d,--delimiter", line.Delimiter, "csv: the field delimiter (default ,)")
       ->type_name("C")
       ->check(CLI::Validator(CheckDelimiter, "", "delimiter"));
@@ -185,6 +189,7 @@ void AddImport(CLI::App& command, TCommandLine& line) {
   AddFlag(command, "--print-ids", line.PrintIds,
           "print the autoincrement value of each record appended, a line each");
   AddStrict(command, line);
+  AddJobs(command, line, "read JSON Lines into records");
   command
       .add_option("--input-encoding", line.InputEncoding,
                   "the encoding standard input is in (windows-1251, latin1, ...); UTF-8 by "

@@ -55,7 +55,9 @@ struct TCommandLine {
   bool Bom = false;
   std::string NullText;
   std::string BlobDir;
-  int Jobs = 0;  // dump: threads writing records to text; 0 for one per processor
+  // dump and import: the threads that make records into text or text into records; 0 for one
+  // per processor.
+  int Jobs = 0;
   // import: print each appended record's autoincrement value.
   bool PrintIds = false;
   // update: FIELD=VALUE assignments as given (UTF-8).

@@ -228,16 +228,45 @@ class TJsonLine {
 
 }  // namespace
 
+void TJsonLinesReader::FindForm() {
+  if (shape_ != TShape::Unknown) return;
+  // Leading white space is passed over, its lines counted; a line's leading white space
+  // means nothing to the line reader either.
+  while (in_.peek() != std::char_traits<char>::eof() && IsSpace(static_cast<char>(in_.peek())))
+    line_ += in_.get() == '\n';
+  shape_ = in_.peek() == '[' ? TShape::Array : TShape::Lines;
+  if (shape_ == TShape::Array) in_.get();
+}
+
 bool TJsonLinesReader::Next(TInputRecord& record, std::string& problem) {
-  if (shape_ == TShape::Unknown) {
-    // Leading white space is passed over, its lines counted; a line's leading white space
-    // means nothing to the line reader either.
-    while (in_.peek() != std::char_traits<char>::eof() && IsSpace(static_cast<char>(in_.peek())))
-      line_ += in_.get() == '\n';
-    shape_ = in_.peek() == '[' ? TShape::Array : TShape::Lines;
-    if (shape_ == TShape::Array) in_.get();
-  }
+  FindForm();
   return shape_ == TShape::Lines ? NextLine(record, problem) : NextElement(record, problem);
+}
+
+bool TJsonLinesReader::InLinesForm() {
+  FindForm();
+  return shape_ == TShape::Lines;
+}
+
+bool TJsonLinesReader::TakeLines(std::size_t bytes, std::string& lines, std::string& problem) {
+  lines.resize(bytes);
+  in_.read(lines.data(), static_cast<std::streamsize>(bytes));
+  lines.resize(static_cast<std::size_t>(in_.gcount()));
+  if (!lines.empty() && lines.back() != '\n' && in_) {
+    std::string rest;  // the last line's end
+    if (std::getline(in_, rest)) lines += rest + '\n';
+  }
+  if (in_.bad()) problem = "standard input cannot be read";
+  return !lines.empty() && problem.empty();
+}
+
+TJsonLinesReader::TLine TJsonLinesReader::ReadLine(std::string_view line, TInputRecord& record,
+                                                   std::string& problem) {
+  if (line.find_first_not_of(" \t\r") == std::string_view::npos) return TLine::Blank;
+  TJsonLine parser(line);
+  if (parser.Object(record)) return TLine::Record;
+  problem = std::move(parser.Problem);
+  return TLine::Fault;
 }
 
 int TJsonLinesReader::NextNonSpace() {
@@ -303,13 +332,16 @@ bool TJsonLinesReader::NextElement(TInputRecord& record, std::string& problem) {
 
 bool TJsonLinesReader::NextLine(TInputRecord& record, std::string& problem) {
   while (std::getline(in_, text_)) {
-    ++line_;
-    if (text_.find_first_not_of(" \t\r") == std::string::npos) continue;
-    record.Line = record.NamesLine = line_;
-    TJsonLine parser(text_);
-    if (parser.Object(record)) return true;
-    problem = "line " + std::to_string(line_) + ": " + parser.Problem;
-    return false;
+    record.Line = record.NamesLine = ++line_;
+    switch (ReadLine(text_, record, problem)) {
+      case TLine::Blank:
+        continue;
+      case TLine::Record:
+        return true;
+      case TLine::Fault:
+        problem = "line " + std::to_string(line_) + ": " + problem;
+        return false;
+    }
   }
   if (in_.bad()) problem = "standard input cannot be read";
   return false;

@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "tools/pdxtool/RecordReader.h"
 
@@ -14,7 +15,21 @@ class TJsonLinesReader : public TRecordReader {
   explicit TJsonLinesReader(std::istream& in) : in_(in) {}
   bool Next(TInputRecord& record, std::string& problem) override;
 
+  // Whether the input is in the lines form, whose lines may be taken in bulk and read
+  // elsewhere; asked before any record is read.
+  bool InLinesForm();
+  // The lines read so far: the next line taken is the one after.
+  long LinesRead() const { return line_; }
+  // The next whole lines, about `bytes` of them (fewer only at the end of the input), into
+  // `lines`; false when none is left, with `problem` set when the input cannot be read.
+  bool TakeLines(std::size_t bytes, std::string& lines, std::string& problem);
+  // What one line of the lines form holds: a record, nothing (white space only), or a fault,
+  // with `problem` saying what (without the line's number).
+  enum class TLine { Record, Blank, Fault };
+  static TLine ReadLine(std::string_view line, TInputRecord& record, std::string& problem);
+
  private:
+  void FindForm();
   bool NextLine(TInputRecord& record, std::string& problem);
   bool NextElement(TInputRecord& record, std::string& problem);
   // The next character that is not white space, counting lines; none at the end.

@@ -3,6 +3,9 @@
 // number of items bounds the memory, whatever the size of the whole job.
 #pragma once
 
+#include <sched.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -11,6 +14,15 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// The processors this process may run on, at most 8: more gain little while one thread feeds
+// them.
+inline std::size_t AvailableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return static_cast<std::size_t>(std::clamp(count, 1, 8));
+}
 
 template <typename Item>
 class TOrderedWork {

@@ -1,7 +1,5 @@
 #include "tools/pdxtool/TableDump.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -289,14 +287,6 @@ std::optional<std::string> WriteInBatches(TPdxHandle* cursor, const std::vector<
   if (rc != ecOk && rc != ecEndOfFile) return Failure(rc);
   writer.EndTable();
   return std::nullopt;
-}
-
-// The processors this process may run on, at most 8: more gain little while one thread reads.
-std::size_t AvailableCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  return static_cast<std::size_t>(std::clamp(count, 1, 8));
 }
 
 // How many threads write the records: one where a record needs the cursor (a blob, a text

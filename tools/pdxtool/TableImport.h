@@ -16,7 +16,9 @@
 // On a terminal the count of records imported shows on standard error as it grows. With `ids`,
 // the autoincrement value of each record appended is written there, a line each (a table
 // without an autoincrement field is refused before anything is read). Texts are converted into
-// the table's character set by `text`.
+// the table's character set by `text`. JSON Lines are read into records on `jobs` threads
+// (0: one per processor, at most 8) when the records go to the table in batches (no key, no
+// blob) and no id is printed; the table and the answer are the same as on one.
 std::optional<std::string> ImportRecords(const std::string& path, TTableText& text,
                                          TRecordReader& reader, TFileFault& fault,
-                                         TOutput* ids = nullptr);
+                                         TOutput* ids = nullptr, int jobs = 1);

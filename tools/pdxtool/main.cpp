@@ -89,7 +89,11 @@ TOutcome Import(const TCommandLine& line, TTableText& text, TOutput& out, TFileF
   } else {
     reader = std::make_unique<TJsonLinesReader>(utf8);
   }
-  TOutcome outcome = ImportRecords(line.File, text, *reader, fault, line.PrintIds ? &out : nullptr);
+  // The bytes of no character are counted as read; reading ahead of a refused record would
+  // count more of them, so an input in another encoding is read on one thread.
+  const int jobs = line.InputEncoding.empty() ? line.Jobs : 1;
+  TOutcome outcome =
+      ImportRecords(line.File, text, *reader, fault, line.PrintIds ? &out : nullptr, jobs);
   if (input.Loss().Count > 0) {
     const std::string lost = std::to_string(input.Loss().Count) +
                              " byte(s) of the input standing for no character in " +

@@ -1,6 +1,7 @@
-// `pdxtool dump` writing records to text on several threads puts out exactly what it puts out
-// on one: the same text in the same order, the same count of bytes that stand for no
-// character, the same refusal at the same record; and the work queue under it hands items back
+// `pdxtool dump` and `import` on several threads do exactly what they do on one: dump puts out
+// the same text in the same order, with the same count of bytes that stand for no character
+// and the same refusal at the same record; import leaves the same table and answers the same,
+// wherever in the input a record is refused. And the work queue under them hands items back
 // in the order they were given.
 #include <algorithm>
 #include <atomic>
@@ -131,6 +132,96 @@ TEST_F(DumpThreads, LossesOfEveryBatchCountedAndTheFirstRefused) {
   EXPECT_EQ(strict.out.substr(strict.out.rfind('{', strict.out.size() - 2), 10), "{\"Id\":4500");
   EXPECT_NE(strict.err.find("0xD2"), std::string::npos) << strict.err;
 }
+
+// The lines of an import, each made from its number: a record, or a fault somewhere.
+using TLineMaker = std::string (*)(int);
+
+std::string GoodLine(int i) {
+  return "{\"Id\":" + std::to_string(i) + ",\"Title\":\"Δέλτα " + std::to_string(i) +
+         "\",\"Price\":" + std::to_string(i % 89) + ".5,\"Born\":\"2020-01-0" +
+         std::to_string(1 + i % 9) + "\",\"Small\":" + std::to_string(i % 300) + "}";
+}
+
+struct TImportCase {
+  const char* Name;
+  TLineMaker Line;
+  int Status = 0;
+};
+
+const TImportCase kImportCases[] = {
+    {"Records", GoodLine},
+    {"BlankAndMissingIdsBetweenGivenOnes",
+     [](int i) {
+       if (i % 5 == 0) return std::string("{\"Title\":\"no id\"}");
+       if (i % 7 == 0) return "{\"Id\":null,\"Small\":" + std::to_string(i % 100) + "}";
+       return GoodLine(i % 3 == 0 ? i * 2 : i);
+     }},
+    {"BlankLinesAndLineEnds",
+     [](int i) {
+       if (i % 11 == 0) return std::string(i % 2 ? "" : " \t\r");
+       return GoodLine(i) + (i % 3 ? "\r" : "  ");
+     }},
+    {"AFaultOfJson",
+     [](int i) { return i == 7001 ? std::string("{\"Id\":7001,") : GoodLine(i); }, 2},
+    {"ATextTooLong",
+     [](int i) {
+       return i == 9000 ? std::string("{\"Id\":1,\"Title\":\"") + std::string(40, 'x') + "\"}"
+                        : GoodLine(i);
+     },
+     2},
+    {"AFieldTheTableLacks",
+     [](int i) { return i == 5000 ? std::string("{\"Colour\":1}") : GoodLine(i); }, 2},
+    {"AFieldGivenTwice",
+     [](int i) { return i == 100 ? std::string("{\"Id\":1,\"id\":2}") : GoodLine(i); }, 2},
+    // After the largest value the next blank one has none left, which is named before the
+    // record's later field that would be refused too.
+    {"NoAutoincrementValueLeft",
+     [](int i) {
+       if (i == 6000) return std::string("{\"Id\":2147483647}");
+       if (i == 6001) return std::string("{\"Title\":\"") + std::string(40, 'x') + "\"}";
+       return i > 6000 ? std::string("{\"Title\":\"late\"}") : GoodLine(i);
+     },
+     2},
+};
+
+void PrintTo(const TImportCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class ImportThreads : public ::testing::TestWithParam<TImportCase> {};
+
+TEST_P(ImportThreads, SameTableAndAnswerAsOnOneThread) {
+  std::string input;
+  for (int i = 1; i <= 12000; ++i) input += GetParam().Line(i) + "\n";
+  input.pop_back();  // the last line without its end
+  testsupport::TempDir dir;
+  auto import = [&](int jobs) {
+    const std::string path = dir.file("t" + std::to_string(jobs) + ".db");
+    EXPECT_EQ(Pdxtool({"create", "-c", "windows-1253", path, "Id:+", "Title:A:20", "Price:N",
+                       "Born:D", "Small:S"})
+                  .status,
+              0);
+    auto result = Pdxtool({"import", "--jobs", std::to_string(jobs), path}, input);
+    // The messages name the table: the same name for both.
+    if (const auto at = result.err.find(path); at != std::string::npos) {
+      result.err.replace(at, path.size(), "TABLE");
+    }
+    return std::make_pair(result, testsupport::ReadFileBytes(path));
+  };
+  const auto [one, table] = import(1);
+  ASSERT_EQ(one.status, GetParam().Status) << one.err;
+  for (int jobs : {2, 8}) {
+    SCOPED_TRACE("--jobs " + std::to_string(jobs));
+    const auto [many, manyTable] = import(jobs);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_TRUE(manyTable == table) << "the tables differ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ImportThreads, ::testing::ValuesIn(kImportCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(OrderedWork, ItemsComeBackInTheOrderGivenWhateverTheirTimes) {
   std::atomic<int> running{0}, most{0};
