@@ -1,10 +1,12 @@
 #include "tools/pdxtool/ValueText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "engine/DsValues.h"
 
@@ -71,6 +73,55 @@ char* PutTime(char* at, std::int64_t msOfDay) {
   return PutTwoDigits(at, ms % 100);
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+int DecimalDigits(std::uint64_t n) {
+  int digits = 1;
+  while (n >= 10) n /= 10, ++digits;
+  return digits;
+}
+
+// std::to_chars's shortest text for a value of a few decimals, as prices and quantities are,
+// without its general search: the fewest decimals k whose rounding m / 10^k reads back as the
+// value give its shortest digits. It writes the fixed form only, so answers none when the
+// exponent form is shorter (to_chars takes the fixed one on a tie), for zero, and for values
+// with more decimals or more digits than a double holds exactly.
+char* PutShortDecimal(char* at, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-3 && magnitude < 1e15)) return nullptr;
+  for (int k = 0; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
+    const double scaled = std::nearbyint(magnitude * kPowersOfTen[k]);
+    // Below 2^50 the product is within 1/8 of its integer and no other integer reads back.
+    if (scaled >= 1125899906842624.0) return nullptr;
+    if (scaled / kPowersOfTen[k] != magnitude) continue;
+    auto m = static_cast<std::uint64_t>(scaled);
+    const int digits = DecimalDigits(m);
+    int significant = digits;
+    for (std::uint64_t t = m; t % 10 == 0; t /= 10) --significant;
+    const int exponent = digits - 1 - k;
+    const int exponentForm =
+        significant + (significant > 1) + 2 + std::max(2, DecimalDigits(std::abs(exponent)));
+    const int fixedForm = k == 0 ? digits : std::max(digits, k + 1) + 1;
+    if (fixedForm > exponentForm) return nullptr;
+    if (value < 0) *at++ = '-';
+    char text[20];
+    char* end = std::to_chars(text, text + sizeof text, m).ptr;
+    if (k == 0) return std::copy(text, end, at);
+    const int whole = digits - k;  // digits before the point, none when below 1
+    if (whole <= 0) {
+      *at++ = '0';
+      *at++ = '.';
+      at = std::fill_n(at, -whole, '0');
+      return std::copy(text, end, at);
+    }
+    at = std::copy(text, text + whole, at);
+    *at++ = '.';
+    return std::copy(text + whole, end, at);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void IntegerText(std::int64_t value, TValueText& text) {
@@ -79,7 +130,8 @@ void IntegerText(std::int64_t value, TValueText& text) {
 
 bool NumberText(double value, TValueText& text) {
   if (!std::isfinite(value)) return false;
-  text.End(std::to_chars(text.Begin(), text.Limit(), value).ptr);
+  char* end = PutShortDecimal(text.Begin(), value);
+  text.End(end ? end : std::to_chars(text.Begin(), text.Limit(), value).ptr);
   return true;
 }
 
