@@ -1,6 +1,7 @@
 // The engine at 100 000 and 1 000 000 records of one generated table: the file read as it lies,
 // the cursor's open and its scan, decoding every field, pxlib decoding the same file, filtered
-// scans, the dataset's scan, and pdxtool's dump and import as separate processes.
+// scans, the dataset's scan, and pdxtool's dump and import as separate processes, with their
+// default threads and on one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -202,12 +203,14 @@ void BM_DatasetScan(benchmark::State& state) {
   CountRecords(state, Records(state));
 }
 
-void BM_DumpJsonl(benchmark::State& state) {
+// pdxtool with its default threads (one per processor, at most 8), or with `jobs` threads.
+void DumpJsonl(benchmark::State& state, const char* jobs) {
   const std::string path = bench::GeneratedTable(Records(state));
+  std::vector<std::string> command = {PDXTOOL_PATH, "dump", "--format", "jsonl", path};
+  if (jobs) command.insert(command.begin() + 2, {"--jobs", jobs});
   long peak = 0;
   for (auto _ : state) {
-    const bench::TRunResult r =
-        bench::RunMeasured({PDXTOOL_PATH, "dump", "--format", "jsonl", path});
+    const bench::TRunResult r = bench::RunMeasured(command);
     if (r.Status != 0) state.SkipWithError("pdxtool dump failed");
     peak = std::max(peak, r.PeakKiB);
   }
@@ -215,22 +218,36 @@ void BM_DumpJsonl(benchmark::State& state) {
   CountRecords(state, Records(state));
 }
 
-void BM_Import(benchmark::State& state) {
+void Import(benchmark::State& state, const char* jobs) {
   const std::string jsonl = bench::GeneratedJsonl(Records(state));
   const std::string target = bench::DataDir() + "/import" + std::to_string(Records(state)) + ".db";
+  std::vector<std::string> command = {PDXTOOL_PATH, "import", "--format", "jsonl", target};
+  if (jobs) command.insert(command.begin() + 2, {"--jobs", jobs});
   long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench::Run({PDXTOOL_PATH, "create", "--force", target, "Id:+", "Title:A:40", "Range:I",
                 "Free:L", "Price:N", "Born:D", "At:T", "Stamp:@", "Small:S"});
     state.ResumeTiming();
-    const bench::TRunResult r =
-        bench::RunMeasured({PDXTOOL_PATH, "import", "--format", "jsonl", target}, jsonl);
+    const bench::TRunResult r = bench::RunMeasured(command, jsonl);
     if (r.Status != 0) state.SkipWithError("pdxtool import failed");
     peak = std::max(peak, r.PeakKiB);
   }
   state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
   CountRecords(state, Records(state));
+}
+
+void BM_DumpJsonl(benchmark::State& state) {
+  DumpJsonl(state, nullptr);
+}
+void BM_DumpJsonlOneThread(benchmark::State& state) {
+  DumpJsonl(state, "1");
+}
+void BM_Import(benchmark::State& state) {
+  Import(state, nullptr);
+}
+void BM_ImportOneThread(benchmark::State& state) {
+  Import(state, "1");
 }
 
 // «UPPER(Title)='ГОНКИ CHESS *'» in Windows-1251.
@@ -250,6 +267,8 @@ BENCHMARK_CAPTURE(BM_FirstLocate, range, "Range")->SIZES;
 BENCHMARK_CAPTURE(BM_FirstLocate, title, "Title")->SIZES;
 BENCHMARK(BM_DatasetScan)->SIZES;
 BENCHMARK(BM_DumpJsonl)->SIZES;
+BENCHMARK(BM_DumpJsonlOneThread)->SIZES;
 BENCHMARK(BM_Import)->SIZES;
+BENCHMARK(BM_ImportOneThread)->SIZES;
 
 BENCHMARK_MAIN();
