@@ -73,7 +73,8 @@ class TOrderedWork {
   }
 
  private:
-  struct TSlot {
+  // Each on cache lines of its own: items are written on different threads at once.
+  struct alignas(64) TSlot {
     Item Value;
     bool Done = false;
     std::exception_ptr Failure;

@@ -31,8 +31,9 @@ struct TColumn {
   bool SlotText;
 };
 
-// What the values' texts are made in, kept from one value to the next.
-struct TValueScratch {
+// What the values' texts are made in, kept from one value to the next; on cache lines of its
+// own, as each thread writing records has one.
+struct alignas(64) TValueScratch {
   std::vector<std::uint8_t> Value;  // the decoded form
   TValueText Text;
   std::string Utf8;
