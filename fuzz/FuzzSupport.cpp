@@ -48,7 +48,7 @@ void RemoveFile(const std::string& path) {
   std::remove(path.c_str());
 }
 
-void CreateScratchTable(const std::string& path) {
+void CreateScratchTable(const std::string& path, bool blobs) {
   TPdxTableDef def;
   def.BlockSizeUnits = 1;
   def.Fields = {
@@ -58,6 +58,7 @@ void CreateScratchTable(const std::string& path) {
       {"Stamp", ftDateTime, 0},  {"Amount", ftBCD, 2},      {"Raw", ftBytes, 6},
       {"Memo", ftMemo, 20},      {"Picture", ftGraphic, 14},
   };
+  if (!blobs) def.Fields.resize(def.Fields.size() - 2);
   RemoveFile(path);
   RemoveFile(path.substr(0, path.size() - 3) + ".mb");
   std::array<std::uint8_t, kOpenDescriptorSize> parameters{};

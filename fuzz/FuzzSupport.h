@@ -56,8 +56,8 @@ std::vector<std::uint8_t> ReadFile(const std::string& path);
 void RemoveFile(const std::string& path);
 
 // Creates the scratch table at `path` anew (with its ".mb"): one field of each type the kiosk's
-// tables and pdxtool use, memo and graphic included. Aborts when the engine refuses, since every
-// later input would then test nothing.
-void CreateScratchTable(const std::string& path);
+// tables and pdxtool use, memo and graphic included unless `blobs` is false. Aborts when the
+// engine refuses, since every later input would then test nothing.
+void CreateScratchTable(const std::string& path, bool blobs = true);
 
 }  // namespace fuzz

@@ -1,7 +1,11 @@
 // pdxtool import input into a fresh scratch table, then the table read back whole: whatever the
-// input, the import leaves a table that opens and reads as many records as it counts.
+// input, the import leaves a table that opens and reads as many records as it counts. JSON Lines
+// are also imported into a table without blobs on one thread and on three, which must give the
+// same answer and the same file.
 // Input: a first byte 'j' for JSON Lines, anything else for CSV, then the text.
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +22,26 @@
 
 namespace {
 
-std::vector<std::uint8_t> emptyDb, emptyMb;
+std::vector<std::uint8_t> emptyDb, emptyMb, emptyPlainDb;
+
+// The answer of importing `input` into a fresh table without blobs on `jobs` threads, and the
+// table's file after.
+std::pair<std::optional<std::string>, std::vector<std::uint8_t>> ImportPlain(
+    const std::string& input, int jobs) {
+  const std::string path = fuzz::ScratchFile("p" + std::to_string(jobs) + ".db");
+  fuzz::WriteFile(path, emptyPlainDb);
+  std::istringstream in(input);
+  TJsonLinesReader reader(in);
+  TFileFault fault;
+  std::string error;
+  TTableText text(TTextCodec::Open("windows-1251", error), /*strict=*/false);
+  auto answer = ImportRecords(path, text, reader, fault, nullptr, jobs);
+  // The messages name the table.
+  if (answer) {
+    if (const auto at = answer->find(path); at != std::string::npos) answer->erase(at, path.size());
+  }
+  return {answer, fuzz::ReadFile(path)};
+}
 
 void CheckReadable(const std::string& path) {
   TPdxHandle* cursor = nullptr;
@@ -47,6 +70,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::CreateScratchTable(path);
   emptyDb = fuzz::ReadFile(path);
   emptyMb = fuzz::ReadFile(fuzz::ScratchFile("i.mb"));
+  const std::string plain = fuzz::ScratchFile("p.db");
+  fuzz::CreateScratchTable(plain, /*blobs=*/false);
+  emptyPlainDb = fuzz::ReadFile(plain);
   return 0;
 }
 
@@ -67,5 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportRecords(path, text, reader, fault);
   }
   CheckReadable(path);
+  if (data[0] == 'j') {
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (ImportPlain(input, 1) != ImportPlain(input, 3)) __builtin_trap();
+  }
   return 0;
 }
