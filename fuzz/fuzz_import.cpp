@@ -5,9 +5,9 @@
 // Input: a first byte 'j' for JSON Lines, anything else for CSV, then the text.
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/DsConsts.h"
